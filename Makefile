@@ -1,0 +1,42 @@
+# make demo   set up, build, render the demo into out/
+# make test   set up, build with AddressSanitizer and UBSan, run every test
+# make fuzz   run every fuzz target for FUZZ_SECONDS (default 60) each
+# make bench  run the benchmarks of the release build
+
+BUILD      ?= build
+TEST_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+JOBS       ?= $(shell nproc 2>/dev/null || echo 4)
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build demo test fuzz bench clean
+
+all: build
+
+deps:
+	@./tools/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+demo: build
+	./tools/demo.sh $(BUILD) out
+
+test: deps
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORELITE_SANITIZE=ON -DQUORELITE_BENCH=OFF
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+fuzz:
+	@./tools/install-deps.sh --fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORELITE_FUZZ=ON \
+	  -DQUORELITE_TESTS=OFF -DQUORELITE_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	./tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+bench: build
+	./tools/run-bench.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) out

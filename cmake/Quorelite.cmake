@@ -1,0 +1,87 @@
+# Helpers shared by the folders of the build.
+
+# The system's own code: hidden symbols, so that each plug-in keeps its own
+# copy of every global and exports only its entry points.
+function(quorelite_system_library name)
+  add_library(${name} STATIC ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# quorelite_add_plugin(NAME <Name> SOURCES ... LIBS ... [TARGET <target>] [FOLDER <dir>])
+# Builds <dir>/<Name>.plugin/Contents/Linux/<Name>.so with its Info.plist;
+# <dir> is the build's plugins/ unless FOLDER names another (test bundles).
+# Resources are added to the bundle with quorelite_bundle_resources().
+function(quorelite_add_plugin)
+  cmake_parse_arguments(P "" "NAME;TARGET;FOLDER" "SOURCES;LIBS" ${ARGN})
+  set(target ${P_NAME})
+  if(P_TARGET)
+    set(target ${P_TARGET})
+  endif()
+  set(folder ${QUORELITE_PLUGINS_DIR})
+  if(P_FOLDER)
+    set(folder ${P_FOLDER})
+  endif()
+  set(bundle ${folder}/${P_NAME}.plugin)
+  add_library(${target} MODULE ${P_SOURCES})
+  target_link_libraries(${target} PRIVATE ${P_LIBS} quorelite-platform)
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME ${P_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/Linux
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${target} PRIVATE
+    -Wl,-Bsymbolic
+    -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin-exports.map)
+  set(QUORELITE_PLUGIN_NAME ${P_NAME})
+  set(QUORELITE_PLUGIN_IDENTIFIER ${QUORELITE_BUNDLE_DOMAIN}.Glimmerforge.${P_NAME})
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/Info.plist.in ${bundle}/Contents/Info.plist @ONLY)
+  if(NOT P_FOLDER)
+    set_property(GLOBAL APPEND PROPERTY QUORELITE_PLUGINS ${target})
+  endif()
+endfunction()
+
+# Adds every immediate subfolder of the current folder that has a
+# CMakeLists.txt, so that each area owns its own list.
+function(quorelite_add_subfolders)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT children)
+  foreach(child ${children})
+    get_filename_component(dir ${child} DIRECTORY)
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
+
+# quorelite_add_gtest(<name> SOURCES ... LIBS ...): a GoogleTest binary run by
+# CTest. The debug log of every test goes into the build tree, never to /.
+function(quorelite_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-logs)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QUORELITE_LOG=${CMAKE_BINARY_DIR}/test-logs/${name}.log;QUORELITE_PLUGINS=${QUORELITE_PLUGINS_DIR};QUORELITE_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUORELITE_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# quorelite_bundle_resources(<Name> <file>...): copies generated or source
+# files into <Name>.plugin/Contents/Resources/ whenever the plug-in is built.
+function(quorelite_bundle_resources name)
+  set(dir ${QUORELITE_PLUGINS_DIR}/${name}.plugin/Contents/Resources)
+  set(outputs)
+  foreach(file ${ARGN})
+    get_filename_component(base ${file} NAME)
+    add_custom_command(OUTPUT ${dir}/${base}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${dir}/${base}
+      DEPENDS ${file}
+      VERBATIM)
+    list(APPEND outputs ${dir}/${base})
+  endforeach()
+  add_custom_target(${name}-resources ALL DEPENDS ${outputs})
+  add_dependencies(${name} ${name}-resources)
+endfunction()

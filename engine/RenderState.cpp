@@ -1,0 +1,64 @@
+#include "RenderState.h"
+
+int _width = 0, _height = 0;
+int _rowbytes = 0, _rowbytesIn = 0;
+unsigned char* _byte = nullptr;
+unsigned char* _byte0 = nullptr;
+uint16_t* _B = nullptr;
+uint16_t* _B1 = nullptr;
+int _planes = 4;
+unsigned char _Deep = 0;
+unsigned char _Quality = 1;
+float _Scalei = 1.0f;
+int current_time = 0, total_time = 1;
+
+unsigned char _MixMode = 0;
+unsigned char _UseRainbow = 1;
+float _Rainbow = 0;
+float _moire = 0;
+float _Transparancy = 1.0f;
+unsigned char _RayMode = 0;
+int pR = 0, pG = 0, pB = 0;
+int pH = 0, pL = 0, pS = 0;
+unsigned char _CutAlpha = 0;
+unsigned char _ChromaHoopType = 1;
+
+unsigned char _Orientation = 0;
+float _Emvx = 0, _Emvy = 0;
+float _EmIntensity = 0;
+int _EmMaxStregth = 0;
+float _EmVelosity = 0;
+float _EmTimeLife = 0;
+float _EmGravility = 0;
+unsigned char _TerminateType = 0;
+unsigned char _FadeColorType = 0;
+int _FadeR = 0, _FadeG = 0, _FadeB = 0;
+float _EmTimeFade = 0, _EmTimeFadeEx = 0;
+float _EmGrowUp = 0;
+float _EmTimeDispersion = 0, _EmDirDispersion = 0, _EmSpeedDispersion = 0;
+float _EmWind = 0, _EmWindDirect = 0;
+double _WindX = 0, _WindY = 0;
+unsigned char _OscillType = 0;
+float _OscillAmp = 0, _OscillFreq = 0;
+
+unsigned char _HLType = 0;
+float _HLValue = 0, _HLSize = 0;
+float _SizeOscilAmp = 0, _SizeOscilFreq = 0, _SizeOscilJitter = 0;
+float _ExVelosity = 0;
+float _HLWidth = 0;
+int _HLCount = 0;
+float _HLAngle = 0;
+unsigned char _AngleOscilType = 0;
+float _AngleOscilAmp = 0, _AngleOscilFreq = 0, _AngleOscilJitter = 0;
+float _HLSizeDepend = 0, _HLSizeDispersion = 0, _HLCountDispersion = 0, _HLAngleDispersion = 0;
+unsigned char _AddGaloType = 0;
+float _AddGaloValue = 0, _AddGaloSize = 0;
+unsigned char _AddRingType = 0;
+float _AddRingValue = 0, _AddRingSize = 0;
+float _AddVolumeDisp = 0, _AddSizeDisp = 0, _AddColorDisp = 0;
+unsigned char _HLColorType = 0;
+float _HLColorDispersion = 0, _HLColorRainbow = 0, _HLColorBright = 0;
+float _HLColorColority = 0, _HLColorColority1 = 0;
+int _HLR = 0, _HLG = 0, _HLB = 0;
+float _ColorOscilAmp = 0, _ColorOscilFreq = 0, _ColorOscilJitter = 0;
+unsigned char _HLAddMode = 0;

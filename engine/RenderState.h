@@ -1,0 +1,72 @@
+// The render state, element parameters and drawing state: process globals
+// that a render driver fills and the renderers read.
+#pragma once
+
+#include <cstdint>
+
+// ---- Render state ----------------------------------------------------------
+extern int _width, _height;         // output frame in pixels
+extern int _rowbytes, _rowbytesIn;  // row strides in channel elements
+extern unsigned char* _byte;        // output, 8-bit view
+extern unsigned char* _byte0;       // input layer, 8-bit view
+extern uint16_t* _B;                // output, 16-bit view (deep frames)
+extern uint16_t* _B1;               // input layer, 16-bit view (deep frames)
+extern int _planes;                 // channels per pixel, always 4
+extern unsigned char _Deep;         // 1 for 16-bit frames
+extern unsigned char _Quality;      // 1 for high quality
+extern float _Scalei;               // output width / layer width
+extern int current_time, total_time;  // frame index and frame count
+
+// ---- Drawing state -----------------------------------------------------------
+extern unsigned char _MixMode;
+extern unsigned char _UseRainbow;
+extern float _Rainbow;
+extern float _moire;
+extern float _Transparancy;
+extern unsigned char _RayMode;
+extern int pR, pG, pB;  // current colour, 0..255
+extern int pH, pL, pS;  // its HLS form, 0..240
+extern unsigned char _CutAlpha;
+extern unsigned char _ChromaHoopType;
+
+// ---- Emitter and simulation parameters -----------------------------------------
+extern unsigned char _Orientation;
+extern float _Emvx, _Emvy;
+extern float _EmIntensity;
+extern int _EmMaxStregth;
+extern float _EmVelosity;
+extern float _EmTimeLife;
+extern float _EmGravility;
+extern unsigned char _TerminateType;
+extern unsigned char _FadeColorType;
+extern int _FadeR, _FadeG, _FadeB;
+extern float _EmTimeFade, _EmTimeFadeEx;
+extern float _EmGrowUp;
+extern float _EmTimeDispersion, _EmDirDispersion, _EmSpeedDispersion;
+extern float _EmWind, _EmWindDirect;
+extern double _WindX, _WindY;
+extern unsigned char _OscillType;
+extern float _OscillAmp, _OscillFreq;
+
+// ---- Highlight and star parameters ---------------------------------------------
+extern unsigned char _HLType;
+extern float _HLValue, _HLSize;
+extern float _SizeOscilAmp, _SizeOscilFreq, _SizeOscilJitter;
+extern float _ExVelosity;
+extern float _HLWidth;
+extern int _HLCount;
+extern float _HLAngle;
+extern unsigned char _AngleOscilType;
+extern float _AngleOscilAmp, _AngleOscilFreq, _AngleOscilJitter;
+extern float _HLSizeDepend, _HLSizeDispersion, _HLCountDispersion, _HLAngleDispersion;
+extern unsigned char _AddGaloType;
+extern float _AddGaloValue, _AddGaloSize;
+extern unsigned char _AddRingType;
+extern float _AddRingValue, _AddRingSize;
+extern float _AddVolumeDisp, _AddSizeDisp, _AddColorDisp;
+extern unsigned char _HLColorType;
+extern float _HLColorDispersion, _HLColorRainbow, _HLColorBright;
+extern float _HLColorColority, _HLColorColority1;
+extern int _HLR, _HLG, _HLB;
+extern float _ColorOscilAmp, _ColorOscilFreq, _ColorOscilJitter;
+extern unsigned char _HLAddMode;

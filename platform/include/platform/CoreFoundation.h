@@ -1,0 +1,60 @@
+// CoreFoundation: bundles found by identifier, URLs and strings, and the
+// ImageIO calls that load an image file of a bundle.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/MacTypes.h"
+
+// Every object is one reference-counted record; the typedefs name its uses.
+typedef const struct __CFObject* CFTypeRef;
+typedef const struct __CFObject* CFStringRef;
+typedef const struct __CFObject* CFURLRef;
+typedef struct __CFObject* CFBundleRef;
+typedef const struct __CFAllocator* CFAllocatorRef;
+typedef uint32_t CFStringEncoding;
+typedef long CFIndex;
+
+#define kCFAllocatorDefault ((CFAllocatorRef) nullptr)
+enum : CFStringEncoding { kCFStringEncodingMacRoman = 0, kCFStringEncodingUTF8 = 0x08000100 };
+
+QUORELITE_PLATFORM_API void CFRelease(CFTypeRef object);
+QUORELITE_PLATFORM_API CFTypeRef CFRetain(CFTypeRef object);
+
+QUORELITE_PLATFORM_API CFStringEncoding CFStringGetSystemEncoding();
+QUORELITE_PLATFORM_API CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr,
+                                                             CFStringEncoding encoding);
+QUORELITE_PLATFORM_API Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize,
+                                                  CFStringEncoding encoding);
+
+QUORELITE_PLATFORM_API CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef bundleID);
+QUORELITE_PLATFORM_API CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
+QUORELITE_PLATFORM_API CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName,
+                                                        CFStringRef resourceType, CFStringRef subDirName);
+QUORELITE_PLATFORM_API Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase,
+                                                                unsigned char* buffer, CFIndex maxBufLen);
+
+// ImageIO.
+typedef struct __CFObject* CGImageSourceRef;
+typedef struct __CFObject* CGImageRef;
+typedef const struct __CFDictionary* CFDictionaryRef;
+
+QUORELITE_PLATFORM_API CGImageSourceRef CGImageSourceCreateWithURL(CFURLRef url, CFDictionaryRef options);
+QUORELITE_PLATFORM_API CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index,
+                                                                  CFDictionaryRef options);
+QUORELITE_PLATFORM_API size_t CGImageGetWidth(CGImageRef image);
+QUORELITE_PLATFORM_API size_t CGImageGetHeight(CGImageRef image);
+QUORELITE_PLATFORM_API void CGImageRelease(CGImageRef image);
+
+namespace platform {
+
+// The bundle registry: the host registers each bundle it loads, so that the
+// bundle can find itself by identifier. bundlePath is its folder.
+QUORELITE_PLATFORM_API void RegisterBundle(const char* identifier, const char* bundlePath);
+QUORELITE_PLATFORM_API void UnregisterAllBundles();
+
+// RGBA pixels of an image made by CGImageSourceCreateImageAtIndex, 8 bits
+// per channel, rows from the top; null for a null image.
+QUORELITE_PLATFORM_API const unsigned char* ImagePixels(CGImageRef image);
+
+}  // namespace platform

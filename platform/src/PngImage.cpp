@@ -1,0 +1,176 @@
+#include "platform/PngImage.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace platform {
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* file) const {
+    if (file) std::fclose(file);
+  }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+// Sizes beyond this are refused before anything is allocated.
+constexpr png_uint_32 kMaxDimension = 1u << 16;
+
+void ReportError(png_structp png, png_const_charp message) {
+  auto* error = static_cast<std::string*>(png_get_error_ptr(png));
+  if (error && error->empty()) *error = message;
+  png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+bool ReadPng(const std::string& path, PngImage& image, std::string& error) {
+  error.clear();
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  unsigned char signature[8];
+  if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+    error = path + ": not a PNG file";
+    return false;
+  }
+  std::string libraryError;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &libraryError, ReportError, IgnoreWarning);
+  if (!png) {
+    error = path + ": out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_bytep> rows;
+  std::vector<unsigned char> pixels;
+  PngImage result;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    error = path + ": " + (libraryError.empty() ? "unreadable PNG" : libraryError);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_sig_bytes(png, 8);
+  png_read_info(png, info);
+
+  png_uint_32 width = png_get_image_width(png, info);
+  png_uint_32 height = png_get_image_height(png, info);
+  int colorType = png_get_color_type(png, info);
+  int bitDepth = png_get_bit_depth(png, info);
+  if (width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension) {
+    libraryError = "image size out of range";
+    png_longjmp(png, 1);
+  }
+  result.hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
+
+  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  result.bitDepth = bitDepth == 16 ? 16 : 8;
+  png_uint_32 opaque = result.bitDepth == 16 ? 0xFFFF : 0xFF;
+  png_set_add_alpha(png, opaque, PNG_FILLER_AFTER);
+  if (result.bitDepth == 16) png_set_swap(png);  // host byte order
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+
+  size_t rowBytes = png_get_rowbytes(png, info);
+  size_t bytesPerSample = result.bitDepth == 16 ? 2 : 1;
+  if (rowBytes != static_cast<size_t>(width) * 4 * bytesPerSample) {
+    libraryError = "unsupported PNG layout";
+    png_longjmp(png, 1);
+  }
+  pixels.resize(rowBytes * height);
+  rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels.data() + y * rowBytes;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+
+  result.width = static_cast<int>(width);
+  result.height = static_cast<int>(height);
+  size_t count = static_cast<size_t>(width) * height * 4;
+  result.samples.resize(count);
+  if (result.bitDepth == 16) {
+    std::memcpy(result.samples.data(), pixels.data(), count * 2);
+  } else {
+    for (size_t i = 0; i < count; ++i) result.samples[i] = pixels[i];
+  }
+  image = std::move(result);
+  return true;
+}
+
+bool WritePng(const std::string& path, const PngImage& image, std::string& error) {
+  error.clear();
+  if (image.width <= 0 || image.height <= 0 ||
+      image.samples.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4 ||
+      (image.bitDepth != 8 && image.bitDepth != 16)) {
+    error = path + ": invalid image";
+    return false;
+  }
+  std::string temporary = path + ".partial";
+  File file(std::fopen(temporary.c_str(), "wb"));
+  if (!file) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string libraryError;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &libraryError, ReportError, IgnoreWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  int channels = image.hasAlpha ? 4 : 3;
+  size_t bytesPerSample = image.bitDepth == 16 ? 2 : 1;
+  size_t rowBytes = static_cast<size_t>(image.width) * channels * bytesPerSample;
+  std::vector<unsigned char> row(rowBytes);
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    file.reset();
+    std::remove(temporary.c_str());
+    error = path + ": " + (libraryError.empty() ? "cannot write PNG" : libraryError);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, image.width, image.height, image.bitDepth,
+               image.hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y) {
+    const uint16_t* source = image.samples.data() + static_cast<size_t>(y) * image.width * 4;
+    unsigned char* out = row.data();
+    for (int x = 0; x < image.width; ++x, source += 4) {
+      for (int c = 0; c < channels; ++c) {
+        uint16_t sample = source[c];
+        if (image.bitDepth == 16) {
+          *out++ = static_cast<unsigned char>(sample >> 8);  // PNG is big-endian
+          *out++ = static_cast<unsigned char>(sample & 0xFF);
+        } else {
+          *out++ = static_cast<unsigned char>(sample);
+        }
+      }
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(file.release()) != 0) {
+    std::remove(temporary.c_str());
+    error = path + ": write failed";
+    return false;
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#include "BundlePaths.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "MessageBox.h"
+#include "PluginDescriptor.h"
+#include "Utils.h"
+#include "platform/Settings.h"
+
+char _COMIDENTIFY[256];
+char FullPath[kPathSize];
+char BMPPaths[kPathSize];
+char PluginPath[kPathSize];
+char PlugDefDir[kPathSize];
+char PresetDir[kPathSize];
+char PresetFile[kPathSize];
+char HelpPath[kPathSize];
+CFBundleRef widgetBundle = nullptr;
+
+namespace {
+
+// Every copy into a path global is cut to the global's size.
+template <size_t N>
+void Join(char (&into)[N], const char* first, const char* second) {
+  std::snprintf(into, N, "%s%s", first ? first : "", second ? second : "");
+}
+
+}  // namespace
+
+void BuildIdentifier() {
+  std::snprintf(_COMIDENTIFY, sizeof _COMIDENTIFY, "%s.Glimmerforge.%s", GetSetting(platform::kBundleDomain),
+                _Plugin.name);
+}
+
+void GetPaths() {
+  _Logf("GetPaths begin");
+  BuildIdentifier();
+  CFStringRef identifier = CFStringCreateWithCString(kCFAllocatorDefault, _COMIDENTIFY, CFStringGetSystemEncoding());
+  widgetBundle = CFBundleGetBundleWithIdentifier(identifier);
+  CFRelease(identifier);
+  if (!widgetBundle) {
+    DebugAlert("CFBundleGetBundleWithIdentifier=NULL");
+    return;
+  }
+  CFURLRef url = CFBundleCopyBundleURL(widgetBundle);
+  if (!url) {
+    DebugAlert("CFBundleCopyBundleURL = NULL");
+    return;
+  }
+  _Logf("After CFBundleCopyBundleURL");
+  Boolean converted =
+      CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<unsigned char*>(FullPath), kPathSize);
+  _Logf("After CFURLGetFileSystemRepresentation");
+  if (!converted) DebugAlert("Error convert bundle to FS Path!");
+  CFRelease(url);
+  _Logf("After CFRelease(BundleURL)");
+
+  Join(BMPPaths, FullPath, "/Contents/Resources/");
+  size_t fullLength = std::strlen(FullPath);
+  size_t nameLength = std::strlen(_Plugin.bundleFileName);
+  size_t folderLength = fullLength > nameLength ? fullLength - nameLength : 0;
+  std::memcpy(PluginPath, FullPath, folderLength);
+  PluginPath[folderLength] = 0;
+  Join(PlugDefDir, PluginPath, "");
+  Join(PresetDir, PlugDefDir, _Plugin.presetFolder);
+  Join(PresetFile, PresetDir, _Plugin.presetListFile);
+  char* encoded = URLEncode2(PluginPath);
+  Join(HelpPath, encoded, "QuoreliteDoc/");
+  delete[] encoded;
+  _Logf("GetPaths End<==");
+}
+
+char* URLEncode2(const char* text) {
+  if (!text) return nullptr;
+  size_t blanks = 0, length = 0;
+  for (const char* c = text; *c; ++c, ++length)
+    if (*c == ' ') ++blanks;
+  char* encoded = new char[length + 2 * blanks + 1];
+  char* out = encoded;
+  for (const char* c = text; *c; ++c) {
+    if (*c == ' ') {
+      std::memcpy(out, "%20", 3);
+      out += 3;
+    } else {
+      *out++ = *c;
+    }
+  }
+  *out = 0;
+  return encoded;
+}
+
+CGImageRef LoadPictureChar(const char* name) {
+  _Logf("LoadPictureChar Start. url is:");
+  _Logf(name ? name : "");
+  CFStringRef resourceName = CFStringCreateWithCString(kCFAllocatorDefault, name, CFStringGetSystemEncoding());
+  if (!resourceName) {
+    _Logf("FAIL CFStringCreateWithCString");
+    return nullptr;
+  }
+  if (!widgetBundle) {
+    _Logf("Fial: widgetBundle==NULL");
+    CFRelease(resourceName);
+    return nullptr;
+  }
+  _Logf("before CFBundleCopyResourceURL");
+  CFURLRef url = CFBundleCopyResourceURL(widgetBundle, resourceName, nullptr, nullptr);
+  if (!url) {
+    _Logf("Fail: CFURLCreateWithString");
+    CFRelease(resourceName);
+    return nullptr;
+  }
+  _Logf("urlRef != NULL");
+  CGImageRef image = nullptr;
+  CGImageSourceRef source = CGImageSourceCreateWithURL(url, nullptr);
+  if (!source) {
+    _Logf("Fail CGImageSourceCreateWithURL");
+  } else {
+    image = CGImageSourceCreateImageAtIndex(source, 0, nullptr);
+    if (!image) _Logf("FAIL CGImageSourceCreateImageAtIndex");
+    CFRelease(source);
+  }
+  CFRelease(resourceName);
+  CFRelease(url);
+  return image;
+}

@@ -44,7 +44,7 @@ float Calm(int x, int y) {
   float tagline = SmoothStep(140.0f, 160.0f, x + 0.5f) * SmoothStep(80.0f, 86.0f, y + 0.5f);
   float makerLine = SmoothStep(54.0f, 62.0f, x + 0.5f) * (1.0f - SmoothStep(196.0f, 206.0f, x + 0.5f)) *
                     SmoothStep(36.0f, 39.0f, y + 0.5f) * (1.0f - SmoothStep(47.0f, 50.0f, y + 0.5f));
-  return 1.0f - 0.8f * std::max(buttons, mark) - 0.5f * std::max(tagline, makerLine);
+  return 1.0f - 0.8f * std::max(buttons, mark) - 0.7f * std::max(tagline, makerLine);
 }
 
 // Meteorine: a stream of star particles thrown from an emitter at the top
@@ -65,7 +65,7 @@ void PaintParticles(Image& light, Rgb accent) {
   const Rgb ember = Rgb8(255, 96, 48);
   const Rgb spark = Rgb8(255, 248, 226);
   for (uint32_t k = 0; k < 240; ++k) {
-    float t = std::pow(Random01(k, 1, 0x3E7Eu), 0.8f);
+    float t = std::pow(Random01(k, 1, 0x3E7Eu), 0.65f);
     float x, y, tx, ty;
     curve(t, x, y, tx, ty);
     // Spread across the stream, wider downstream, denser near its middle.
@@ -83,6 +83,12 @@ void PaintParticles(Image& light, Rgb accent) {
     if (size > 1.2f)
       AddSparkle(light, x, y, 3.0f + 6.0f * size, Degrees(10.0f * Random01(k, 7, 0x3E7Eu)), 4, colour,
                  0.5f * strength);
+  }
+  // The haze of the stream: its light, widening and fading as it falls.
+  for (int step = 0; step <= 40; ++step) {
+    float t = step / 40.0f, x, y, tx, ty;
+    curve(t, x, y, tx, ty);
+    AddGlow(light, x, y, 3.0f + 14.0f * t, Mix(accent, ember, t), 0.035f * (1.0f - 0.7f * t));
   }
   // A faint field of distant stars behind the stream.
   for (uint32_t k = 0; k < 50; ++k) {
@@ -274,7 +280,7 @@ void PaintLettering(Image& image, const PluginFace& face, const Fonts& fonts) {
 
   TextLine maker = fonts.bold.Render("GLIMMERFORGE QUORELITE", 7.0f, 1.15f);
   const int makerBaseline = 46;
-  DrawTextHalo(image, maker, kTextLeft + 1, makerBaseline, 1.2f, kBlack, 0.8f);
+  DrawTextHalo(image, maker, kTextLeft + 1, makerBaseline, 1.2f, kBlack, 0.95f);
   Rgb makerColour = Mix(face.accent, kWhite, 0.35f);
   DrawText(image, maker, kTextLeft + 1, makerBaseline, makerColour, makerColour, 0.95f);
 

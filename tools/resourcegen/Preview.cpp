@@ -1,5 +1,8 @@
 #include "Preview.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "Banner.h"
 #include "platform/PngImage.h"
 
@@ -87,6 +90,39 @@ bool WriteShapePreview(const std::string& dir, const Picture& pattern, const Pic
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) tiles.Draw(pattern, i * pattern.width, j * pattern.height);
   if (!tiles.Write(dir + "/pattern01-tiled.png", 6, error)) return false;
+
+  // Halos textured the way the halo renderer samples the pattern: radius
+  // from the column offset, turn from the row offset, a 3 x 3 box mean.
+  auto sample = [&](int x, int y) {
+    auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+    int sum = 0;
+    for (int j = 0; j <= 2; ++j)
+      for (int i = 0; i <= 2; ++i)
+        sum += pattern.rgb[(static_cast<size_t>(wrap(y + j, pattern.height)) * pattern.width +
+                            wrap(x + i, pattern.width)) * 3];
+    return sum / 9.0f;
+  };
+  Canvas halos(3 * 130, 130, 0);
+  const float moire[] = {0.1f, 0.35f, 1.0f};
+  for (int h = 0; h < 3; ++h) {
+    const float m = moire[h];
+    for (int j = -60; j < 60; ++j)
+      for (int i = -60; i < 60; ++i) {
+        float d = std::sqrt(static_cast<float>(i * i + j * j));
+        if (d > 60.0f) continue;
+        float a = m + 3.141592f * j / 500.0f;
+        float rad = static_cast<float>(std::abs(i) * 8) * m - 850.0f;
+        float p = sample(static_cast<int>(rad * std::cos(a) + 0.5f), static_cast<int>(rad * std::sin(a) + 0.5f));
+        float q = (d / 60.0f) * (d / 60.0f);
+        float k = 0.6f * p + 0.4f * 255.0f;
+        uint8_t v = static_cast<uint8_t>(k * (1.0f - q));
+        uint8_t* px = &halos.rgb[(static_cast<size_t>(65 + j) * halos.width + 65 + h * 130 + i) * 3];
+        px[0] = v;
+        px[1] = static_cast<uint8_t>(v * 0.85f);
+        px[2] = static_cast<uint8_t>(v * 0.6f);
+      }
+  }
+  if (!halos.Write(dir + "/pattern01-halos.png", 2, error)) return false;
 
   Canvas shapes(620, 220, 0);
   shapes.DrawMirrored(rhomb, 110, 110);

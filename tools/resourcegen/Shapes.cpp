@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Paint.h"
 
@@ -56,12 +57,26 @@ Mask MakeLightTexture() {
   for (uint32_t k = 0; k < 9; ++k)
     flecks[k] = {Random01(k, 1, 0x51A7u) * kSize, Random01(k, 2, 0x51A7u) * kSize,
                  1.8f + 2.2f * Random01(k, 3, 0x51A7u), 0.08f + 0.16f * Random01(k, 4, 0x51A7u)};
+  // Waves whose whole numbers of periods fit the tile, running in many
+  // directions, so that the texture tiles without seams and shows no grid.
+  struct Wave {
+    int kx, ky;
+    float phase, weight;
+  };
+  std::vector<Wave> waves;
+  for (uint32_t k = 0; waves.size() < 14; ++k) {
+    int kx = static_cast<int>(Random01(k, 5, 0x51A7u) * 11.0f) - 5;
+    int ky = static_cast<int>(Random01(k, 6, 0x51A7u) * 11.0f) - 5;
+    float length = std::sqrt(static_cast<float>(kx * kx + ky * ky));
+    if (length < 1.0f || length > 5.0f) continue;
+    waves.push_back({kx, ky, 2.0f * kPi * Random01(k, 7, 0x51A7u), 1.0f / length});
+  }
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
-      // Three octaves whose lattices repeat exactly every 30 pixels.
-      float v = 0.62f * ValueNoise(x / 7.5f, y / 7.5f, 0x1001u, 4) +
-                0.30f * ValueNoise(x / 3.75f, y / 3.75f, 0x2002u, 8) +
-                0.08f * ValueNoise(x / 2.5f, y / 2.5f, 0x3003u, 12);
+      float v = 0.0f;
+      for (const Wave& w : waves)
+        v += w.weight * std::cos(2.0f * kPi * (w.kx * x + w.ky * y) / kSize + w.phase);
+      v *= 0.12f;
       for (const Fleck& f : flecks) {
         float dx = std::fabs(x - f.x), dy = std::fabs(y - f.y);
         dx = std::min(dx, kSize - dx);

@@ -21,8 +21,9 @@ struct TextLine {
 class FontLibrary;
 
 // A typeface opened from a font file. Text is laid out with the font's own
-// advances and kerning, rounded to whole pixels so that small labels stay
-// crisp; tracking adds space between letters.
+// advances and kerning at fractional positions, hinted vertically only, so
+// that small labels keep even spacing and crisp baselines; tracking adds
+// space between letters.
 class Font {
  public:
   ~Font();

@@ -250,4 +250,35 @@ TEST(BadInput, OneLineErrorExitStatusTwoAndNoOutput) {
   }
 }
 
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string BigEndian(uint32_t value) {
+  return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+                     static_cast<char>(value)};
+}
+
+std::string Chunk(const std::string& type, const std::string& data) {
+  return BigEndian(static_cast<uint32_t>(data.size())) + type + data + BigEndian(Crc32(type + data));
+}
+
+TEST(BadInput, PngHeaderClaimingMoreImageThanItsFileHolds) {
+  // 16000 x 16000 RGBA in a file of a hundred bytes: refused before a
+  // gigabyte is allocated for it.
+  std::string dir = hosttest::ScratchDir();
+  std::string header = BigEndian(16000) + BigEndian(16000) + std::string{8, 6, 0, 0, 0};
+  WriteText(dir + "/huge.png", std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
+                                   Chunk("IDAT", std::string("\x78\x9c\x63\x00\x00", 5)) + Chunk("IEND", ""));
+  RunResult run = RunHost({"render", "Meteorine", "--input", dir + "/huge.png", "--output", dir + "/out.png"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("too short"), std::string::npos) << run.err;
+  EXPECT_FALSE(hosttest::FileExists(dir + "/out.png"));
+}
+
 }  // namespace

@@ -132,7 +132,7 @@ class JsonReader {
 
 std::string BuildDir() {
   const char* dir = std::getenv("QUORELITE_BUILD_DIR");
-  return dir ? dir : ".";
+  return dir ? dir : QUORELITE_TEST_BUILD_DIR;  // also when run by hand
 }
 
 std::string TestPluginsDir() { return QUORELITE_TEST_PLUGINS; }
@@ -215,6 +215,7 @@ std::vector<std::map<std::string, std::string>> ReadRecord(const std::string& pa
     std::istringstream words(line);
     std::map<std::string, std::string> fields;
     std::string word;
+    if (words >> word) fields["event"] = word;
     while (words >> word) {
       size_t equals = word.find('=');
       if (equals != std::string::npos) fields[word.substr(0, equals)] = word.substr(equals + 1);

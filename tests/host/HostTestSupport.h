@@ -52,7 +52,8 @@ platform::PngImage MakeImage(int width, int height, int bitDepth, bool alpha);
 void WriteImage(const std::string& path, const platform::PngImage& image);
 platform::PngImage ReadImage(const std::string& path);
 
-// The lines the probe plug-in records, each as key -> value.
+// The lines the probe plug-in records, each as key -> value, with its first
+// word as "event".
 std::vector<std::map<std::string, std::string>> ReadRecord(const std::string& path);
 
 }  // namespace hosttest

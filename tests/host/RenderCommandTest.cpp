@@ -27,6 +27,15 @@ ProbeRun RenderProbe(const std::string& dir, std::vector<std::string> arguments)
   result.run = RunHost(arguments, {"QUORELITE_PROBE_RECORD=" + record});
   EXPECT_EQ(result.run.status, 0) << result.run.err;
   result.renders = hosttest::ReadRecord(record);
+  // Setdown closes every run: the sequence's, then the global one.
+  EXPECT_GE(result.renders.size(), 2u);
+  if (result.renders.size() >= 2) {
+    auto& sequence = result.renders[result.renders.size() - 2];
+    EXPECT_EQ(sequence["event"], "sequence_setdown");
+    EXPECT_EQ(sequence["same_handle"], "1");
+    EXPECT_EQ(result.renders.back()["event"], "global_setdown");
+    result.renders.resize(result.renders.size() - 2);
+  }
   return result;
 }
 

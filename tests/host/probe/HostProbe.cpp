@@ -1,7 +1,8 @@
 // A small effect for the host's tests. It registers one parameter of every
 // type, greys one out from the update command, keeps a render counter in
 // its sequence data, copies the input layer to the output, and appends what
-// each render was handed to the file named by QUORELITE_PROBE_RECORD.
+// each render was handed, and its setdowns, to the file named by
+// QUORELITE_PROBE_RECORD.
 //
 // Two bundles are built from this one source: loaded into one process they
 // must keep their own copy of every global below.
@@ -194,7 +195,17 @@ PF_Err SequenceSetup(PF_InData* in_data, PF_OutData* out_data) {
   return PF_Err_NONE;
 }
 
+void RecordLine(const char* text) {
+  const char* recordName = std::getenv("QUORELITE_PROBE_RECORD");
+  if (FILE* record = recordName ? std::fopen(recordName, "a") : nullptr) {
+    std::fprintf(record, "%s\n", text);
+    std::fclose(record);
+  }
+}
+
 PF_Err SequenceSetdown(PF_InData* in_data, PF_OutData* out_data) {
+  RecordLine(in_data->sequence_data == out_data->sequence_data ? "sequence_setdown same_handle=1"
+                                                               : "sequence_setdown same_handle=0");
   if (in_data->sequence_data) in_data->utils->host_dispose_handle(in_data->sequence_data);
   out_data->sequence_data = nullptr;
   return PF_Err_NONE;
@@ -217,6 +228,9 @@ extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(PF_Cmd c
       return SequenceSetup(in_data, out_data);
     case PF_Cmd_SEQUENCE_SETDOWN:
       return SequenceSetdown(in_data, out_data);
+    case PF_Cmd_GLOBAL_SETDOWN:
+      RecordLine("global_setdown");
+      return PF_Err_NONE;
     case PF_Cmd_UPDATE_PARAMS_UI:
       UpdateParamsUI(in_data, params);
       return PF_Err_NONE;

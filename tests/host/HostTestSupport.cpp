@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <pty.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -168,6 +169,30 @@ RunResult RunHost(const std::vector<std::string>& arguments, const std::vector<s
   result.err = ReadFile(base + ".err");
   std::remove((base + ".out").c_str());
   std::remove((base + ".err").c_str());
+  return result;
+}
+
+RunResult RunHostOnTerminal(const std::vector<std::string>& arguments) {
+  std::string program = BuildDir() + "/bin/quorelite";
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  int terminal = -1;
+  pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child < 0) throw std::runtime_error("forkpty failed");
+  if (child == 0) {
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  RunResult result;
+  char buffer[4096];
+  ssize_t count;
+  while ((count = read(terminal, buffer, sizeof buffer)) > 0) result.err.append(buffer, static_cast<size_t>(count));
+  close(terminal);
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return result;
 }
 

@@ -26,6 +26,10 @@ struct RunResult {
 // added to the host's environment.
 RunResult RunHost(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
 
+// Runs bin/quorelite with its standard error on a terminal (a pseudo
+// terminal the test reads); returns what the terminal showed.
+RunResult RunHostOnTerminal(const std::vector<std::string>& arguments);
+
 // A JSON value, enough to check the host's output.
 struct Json {
   enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;

@@ -128,6 +128,16 @@ TEST(RenderCommand, TimeFieldsFollowFpsAndFramesInTheOrderGiven) {
   EXPECT_EQ(probe.run.out, "");
 }
 
+TEST(RenderCommand, ProgressLineOnATerminal) {
+  std::string dir = hosttest::ScratchDir();
+  RunResult run = hosttest::RunHostOnTerminal(
+      {"render", "HostProbeA", kProbes, "--size", "8x4", "--output", dir + "/t_%d.png", "--frames", "0-2"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("\rframe 1 of 3, "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\rframe 3 of 3, "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" fps"), std::string::npos) << run.err;
+}
+
 TEST(RenderCommand, DefaultTimeIsFrameZeroAtTwentyFive) {
   std::string dir = hosttest::ScratchDir();
   ProbeRun probe = RenderProbe(dir, {"--size", "8x4", "--output", dir + "/one.png"});

@@ -76,7 +76,7 @@ PF_Quality ParseQuality(const std::string& text) {
   throw HostError("bad --quality \"" + text + "\": give high or draft");
 }
 
-int ParseDownsample(const std::string& text, const LayerSize& layer) {
+int ParseDownsample(const std::string& text) {
   if (text.empty()) return 1;
   long long factor;
   if (!ParseInteger(text, factor) || factor < 1 || factor > 64)
@@ -155,7 +155,7 @@ void RunRender(const CommandLine& line, std::ostream& out) {
     depth = ParseDepth(line.depth, 8);
   }
   PF_Quality quality = ParseQuality(line.quality);
-  int factor = ParseDownsample(line.downsample, layer);
+  int factor = ParseDownsample(line.downsample);
   TimeBase base = ParseFps(line.fps.empty() ? "25" : line.fps);
   std::vector<int> frames = ParseFrames(line.frames.empty() ? "0" : line.frames);
   OutputPattern output(line.output);

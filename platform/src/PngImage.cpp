@@ -1,6 +1,7 @@
 #include "platform/PngImage.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,8 +19,13 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-// Sizes beyond this are refused before anything is allocated.
+// Sizes beyond these are refused before anything is allocated.
 constexpr png_uint_32 kMaxDimension = 1u << 16;
+constexpr uint64_t kMaxPixels = 1ull << 28;
+// Deflate expands at most about 1032 times: a header that claims more image
+// than its file could hold is refused before its buffer is allocated.
+constexpr uint64_t kMaxExpansion = 1100;
+constexpr uint64_t kExpansionSlack = 1u << 20;
 
 void ReportError(png_structp png, png_const_charp message) {
   auto* error = static_cast<std::string*>(png_get_error_ptr(png));
@@ -66,8 +72,16 @@ bool ReadPng(const std::string& path, PngImage& image, std::string& error) {
   png_uint_32 height = png_get_image_height(png, info);
   int colorType = png_get_color_type(png, info);
   int bitDepth = png_get_bit_depth(png, info);
-  if (width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension) {
+  if (width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension ||
+      static_cast<uint64_t>(width) * height > kMaxPixels) {
     libraryError = "image size out of range";
+    png_longjmp(png, 1);
+  }
+  struct stat fileInfo;
+  uint64_t rawBytes = static_cast<uint64_t>(height) * (png_get_rowbytes(png, info) + 1);
+  if (fstat(fileno(file.get()), &fileInfo) == 0 &&
+      rawBytes > static_cast<uint64_t>(fileInfo.st_size) * kMaxExpansion + kExpansionSlack) {
+    libraryError = "truncated PNG (the file is too short for its image)";
     png_longjmp(png, 1);
   }
   result.hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);

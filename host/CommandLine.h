@@ -1,0 +1,27 @@
+// The command line of quorelite: a command, its effect and its options.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+struct CommandLine {
+  std::string command;  // "list", "params", "render", "help"
+  std::string effect;
+  std::string plugins;  // --plugins DIR
+  std::vector<std::pair<std::string, std::string>> sets;  // --set NAME=VALUE, in order
+  bool json = false;
+  std::string size, input, output, frames, depth, quality, downsample, path, fps;
+};
+
+// Reads argv[1..]. Options take their value as the next argument or after
+// "=" (--fps=30). Throws HostError for an unknown command, an option the
+// command does not take, a missing value, or an option given twice.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The usage text of every command.
+const char* UsageText();
+
+}  // namespace host

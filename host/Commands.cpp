@@ -1,0 +1,226 @@
+#include "Commands.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "Bundle.h"
+#include "Effect.h"
+#include "FrameIo.h"
+#include "HostError.h"
+#include "MaskPath.h"
+#include "ParamReport.h"
+#include "ParamValue.h"
+#include "Sequence.h"
+#include "platform/PngImage.h"
+
+namespace host {
+namespace {
+
+// The effect of a command, loaded, set up and with the command's values.
+std::unique_ptr<Effect> OpenEffect(const CommandLine& line, const LayerSize& layer, const MaskPath* path) {
+  std::string folder = ResolvePluginsFolder(line.plugins);
+  BundleInfo bundle = FindEffect(folder, line.effect);
+  PF_EntryPointFunc entry = LoadBundle(bundle);
+  auto effect = std::make_unique<Effect>(bundle, entry, layer);
+  effect->Open();
+  if (path) effect->ChoosePath(effect->AddPath(*path));
+  for (const auto& set : line.sets) effect->SetValue(set.first, set.second);
+  effect->UpdateParamsUI();
+  return effect;
+}
+
+MaskPath ReadPathOption(const std::string& file) {
+  MaskPath path;
+  std::string error;
+  if (!ReadMaskPathFile(file, path, error)) throw HostError("bad --path: " + error);
+  return path;
+}
+
+// A progress line on a terminal: frame k of n and the frames per second.
+class Progress {
+ public:
+  explicit Progress(size_t total) : total_(total), shown_(total > 1 && isatty(STDERR_FILENO)) {}
+  ~Progress() {
+    if (shown_ && done_ > 0) std::fputc('\n', stderr);
+  }
+  void FrameDone() {
+    ++done_;
+    if (!shown_) return;
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    double fps = seconds > 0 ? done_ / seconds : 0;
+    std::fprintf(stderr, "\rframe %zu of %zu, %.1f fps ", done_, total_, fps);
+    std::fflush(stderr);
+  }
+
+ private:
+  size_t total_;
+  size_t done_ = 0;
+  bool shown_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+int ParseDepth(const std::string& text, int fallback) {
+  if (text.empty()) return fallback;
+  if (text == "8") return 8;
+  if (text == "16") return 16;
+  throw HostError("bad --depth \"" + text + "\": give 8 or 16");
+}
+
+PF_Quality ParseQuality(const std::string& text) {
+  if (text.empty() || text == "high") return PF_Quality_HI;
+  if (text == "draft") return PF_Quality_LO;
+  throw HostError("bad --quality \"" + text + "\": give high or draft");
+}
+
+int ParseDownsample(const std::string& text) {
+  if (text.empty()) return 1;
+  long long factor;
+  if (!ParseInteger(text, factor) || factor < 1 || factor > 64)
+    throw HostError("bad --downsample \"" + text + "\": give a whole number from 1 to 64");
+  return static_cast<int>(factor);
+}
+
+}  // namespace
+
+LayerSize ParseSize(const std::string& text, const char* option) {
+  size_t x = text.find('x');
+  long long width, height;
+  if (x == std::string::npos || !ParseInteger(text.substr(0, x), width) ||
+      !ParseInteger(text.substr(x + 1), height) || text[0] == '+' || text[0] == '-' || width < 1 || height < 1 ||
+      width > kMaxLayerSide || height > kMaxLayerSide)
+    throw HostError(std::string("bad ") + option + " \"" + text + "\": give WxH, each from 1 to " +
+                    std::to_string(kMaxLayerSide));
+  LayerSize size;
+  size.width = static_cast<int>(width);
+  size.height = static_cast<int>(height);
+  return size;
+}
+
+void RunList(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  std::string folder = ResolvePluginsFolder(line.plugins);
+  std::vector<std::string> skipped;
+  std::vector<BundleInfo> bundles = FindBundles(folder, &skipped);
+  for (const std::string& reason : skipped) err << "quorelite: skipped " << reason << "\n";
+  if (bundles.empty()) err << "quorelite: no plug-ins in " << folder << "\n";
+  bool failed = !skipped.empty();
+  for (const BundleInfo& bundle : bundles) {
+    try {
+      Effect effect(bundle, LoadBundle(bundle), LayerSize());
+      effect.GlobalSetup();
+      effect.ParamsSetup();
+      out << bundle.name << "  " << VersionText(effect.Version()) << "  " << effect.Parameters().size()
+          << " parameters\n";
+    } catch (const HostError& error) {
+      err << "quorelite: " << error.what() << "\n";
+      failed = true;
+    }
+  }
+  if (failed) throw HostError("some plug-ins could not be listed", kExitFailure);
+}
+
+void RunParams(const CommandLine& line, std::ostream& out) {
+  LayerSize layer = line.size.empty() ? LayerSize() : ParseSize(line.size, "--size");
+  std::unique_ptr<MaskPath> path;
+  if (!line.path.empty()) path = std::make_unique<MaskPath>(ReadPathOption(line.path));
+  std::unique_ptr<Effect> effect = OpenEffect(line, layer, path.get());
+  if (line.json)
+    PrintParamJson(out, *effect);
+  else
+    PrintParamTable(out, *effect);
+}
+
+void RunRender(const CommandLine& line, std::ostream& out) {
+  // Everything the user gave is checked before the plug-in runs, so that
+  // bad input writes nothing.
+  if (line.input.empty() == line.size.empty()) throw HostError("render needs either --input IMG or --size WxH");
+  if (line.output.empty()) throw HostError("render needs --output OUT.png or a pattern such as out/frame_%04d.png");
+  platform::PngImage image;
+  LayerSize layer;
+  int depth;
+  if (!line.input.empty()) {
+    std::string error;
+    if (!platform::ReadPng(line.input, image, error)) throw HostError("bad --input: " + error);
+    if (image.width > kMaxLayerSide || image.height > kMaxLayerSide)
+      throw HostError("bad --input: " + line.input + " is larger than " + std::to_string(kMaxLayerSide) +
+                      " pixels a side");
+    layer.width = image.width;
+    layer.height = image.height;
+    depth = ParseDepth(line.depth, image.bitDepth);
+  } else {
+    layer = ParseSize(line.size, "--size");
+    depth = ParseDepth(line.depth, 8);
+  }
+  PF_Quality quality = ParseQuality(line.quality);
+  int factor = ParseDownsample(line.downsample);
+  TimeBase base = ParseFps(line.fps.empty() ? "25" : line.fps);
+  std::vector<int> frames = ParseFrames(line.frames.empty() ? "0" : line.frames);
+  OutputPattern output(line.output);
+  if (frames.size() > 1 && !output.HasFrameNumber())
+    throw HostError("--output \"" + line.output + "\" names one file for " + std::to_string(frames.size()) +
+                    " frames: use a pattern such as out/frame_%04d.png");
+  std::unique_ptr<MaskPath> path;
+  if (!line.path.empty()) path = std::make_unique<MaskPath>(ReadPathOption(line.path));
+
+  std::unique_ptr<Effect> effect = OpenEffect(line, layer, path.get());
+
+  bool deep = depth == 16;
+  World source(layer.width, layer.height, deep);
+  if (!line.input.empty()) FillFromPng(image, source);
+  image = platform::PngImage();
+  int outputWidth = DownsampledSize(layer.width, factor), outputHeight = DownsampledSize(layer.height, factor);
+  std::unique_ptr<World> reduced;
+  if (factor > 1) {
+    reduced = std::make_unique<World>(outputWidth, outputHeight, deep);
+    Downsample(source, *reduced, factor);
+  }
+  World& input = reduced ? *reduced : source;
+  World frame(outputWidth, outputHeight, deep);
+
+  int lastFrame = 0;
+  for (int f : frames) lastFrame = std::max(lastFrame, f);
+  Progress progress(frames.size());
+  for (int f : frames) {
+    RenderRequest request;
+    request.time = TimeOfFrame(base, f, lastFrame);
+    request.quality = quality;
+    request.downsample = factor;
+    frame.Clear();
+    effect->Render(request, input, frame);
+    std::string file = output.FileFor(f), error;
+    if (!platform::WritePng(file, ToPng(frame), error)) throw HostError("cannot write output: " + error);
+    progress.FrameDone();
+  }
+  (void)out;
+}
+
+int RunQuorelite(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  try {
+    CommandLine line = ParseCommandLine(arguments);
+    if (line.command == "help") {
+      out << UsageText();
+    } else if (line.command == "list") {
+      RunList(line, out, err);
+    } else if (line.command == "params") {
+      RunParams(line, out);
+    } else if (line.command == "render") {
+      RunRender(line, out);
+    }
+    out.flush();
+    return kExitSuccess;
+  } catch (const HostError& error) {
+    std::string message = error.what();
+    for (char& c : message)
+      if (c == '\n' || c == '\r') c = ' ';
+    err << "quorelite: " << message << "\n";
+    return error.status();
+  } catch (const std::bad_alloc&) {
+    err << "quorelite: out of memory\n";
+    return kExitFailure;
+  }
+}
+
+}  // namespace host

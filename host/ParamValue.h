@@ -1,0 +1,56 @@
+// Parameters as the host keeps them, and their values in the units the user
+// sees: reading a --set value, writing a value back as text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/EffectInterface.h"
+
+namespace host {
+
+struct LayerSize {
+  int width = 1920;
+  int height = 1080;
+};
+
+// One parameter as the plug-in registered it, with its current value. The
+// value fields are the plug-in's units, except that a POINT's value is held
+// in layer pixels (16.16) as the host hands it over; its default stays the
+// registered percentage.
+struct Parameter {
+  PF_ParamDef def{};
+  std::string choicesText;           // popup: the registered "|" string
+  std::vector<std::string> choices;  // popup: the named choices
+  std::string label;                 // checkbox: the label beside the box
+
+  // A GROUP_END has no name of its own (its record may carry a stale one).
+  std::string Name() const;
+  bool HoldsValue() const;
+  bool Disabled() const { return (def.ui_flags & PF_PUI_DISABLED) != 0; }
+};
+
+// "SLIDER", "POPUP", ...: the type's name without its prefix, "" if unknown.
+const char* TypeName(PF_ParamType type);
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b);
+
+// Splits a popup's "|" string into its named choices.
+std::vector<std::string> SplitChoices(const std::string& text);
+
+// Sets parameter's value from text in the units the user sees: popups a
+// choice name (any case) or a 1-based number up to num_choices, checkboxes
+// on/off, points x,y in percent of the layer, colours R,G,B, sliders, fixed
+// sliders and angles their numbers, paths 0 or one of pathIds. Throws
+// HostError naming the parameter when the text does not parse or the value
+// is outside the valid range.
+void SetValueFromText(Parameter& parameter, const std::string& text, const LayerSize& layer,
+                      const std::vector<PF_PathID>& pathIds);
+
+// A 16.16 value as the shortest decimal that reads back as the same value.
+std::string FormatFixed(PF_Fixed value);
+// A number of the command line; false for anything but a plain decimal.
+bool ParseDecimal(const std::string& text, double& value);
+bool ParseInteger(const std::string& text, long long& value);
+
+}  // namespace host

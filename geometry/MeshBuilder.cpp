@@ -87,11 +87,26 @@ void ComputeCellCodes(const TCRaster<unsigned char>& mask, TCRaster<unsigned cha
     const unsigned char* up = upper.data();
     const unsigned char* lo = lower.data();
     unsigned char* out = cells.rows[r];
-    for (int c = 0; c <= W; ++c) {
+    for (int c = 0; c <= W;) {
+      // Most of a mask is uniform: eight cells at once where the two rows
+      // hold one value across.
+      if (c + 8 <= W) {
+        uint64_t a, b, d, e;
+        std::memcpy(&a, up + c, 8);
+        std::memcpy(&b, up + c + 1, 8);
+        std::memcpy(&d, lo + c, 8);
+        std::memcpy(&e, lo + c + 1, 8);
+        if (a == b && a == d && a == e) {
+          std::memset(out + c, 0, 8);
+          c += 8;
+          continue;
+        }
+      }
       const unsigned char TL = up[c], TR = up[c + 1], BL = lo[c], BR = lo[c + 1];
       unsigned code = (TR != BR ? 1u : 0u) | (BL != BR ? 2u : 0u) | (BL != TL ? 4u : 0u) | (TL != TR ? 8u : 0u);
       if (((kThreeSides >> code) & 1u) || (code == 15 && BL != TR && TL != BR)) code |= kJunction;
       out[c] = static_cast<unsigned char>(code);
+      ++c;
     }
   }
 }
@@ -196,9 +211,19 @@ void CMeshBuilder::FindBorderLines(TCRaster<unsigned char>& mask, TCStorage<CBor
   ComputeCellCodes(mask, cells);
 
   for (int r = 0; r <= H; ++r) {
+    const unsigned char* row = cells.rows[r];
     for (int c = 0; c <= W; ++c) {
+      // Skip empty cells eight at a time.
+      if (c + 8 <= W + 1) {
+        uint64_t word;
+        std::memcpy(&word, row + c, 8);
+        if (word == 0) {
+          c += 7;
+          continue;
+        }
+      }
       // Tracing clears the bits it passes, so the code is read as it is now.
-      const unsigned char code = cells.rows[r][c];
+      const unsigned char code = row[c];
       if (code == 0 || code == kJunction) continue;
       std::unique_ptr<CBorderLine> line(new CBorderLine);
       bool traced = TraceDirection(true, kOutside, r, c, mask, cells, line.get());

@@ -10,7 +10,6 @@ class CTriangle;
 class CRib {
  public:
   int refs = 0;
-  virtual ~CRib() = default;
   void Release() {
     if (--refs == 0) delete this;
   }

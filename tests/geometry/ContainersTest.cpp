@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "Points.h"
 #include "Raster.h"
 #include "platform/MemoryManager.h"
@@ -59,6 +62,31 @@ TEST(RasterTest, FailedAllocationReturnsFalse) {
   EXPECT_EQ(raster.rows, nullptr);
   EXPECT_FALSE(raster.At(1, 1));
   EXPECT_TRUE(raster.SetSize(10, 10));
+}
+
+long long AvailableMemoryKb() {
+  std::ifstream in("/proc/meminfo");
+  std::string key;
+  long long value;
+  while (in >> key >> value) {
+    if (key == "MemAvailable:") return value;
+    in.ignore(64, '\n');
+  }
+  return 0;
+}
+
+// A frame of 65536 x 32769 bytes has more elements than an int counts:
+// the block and the row starts are reckoned in size_t. Only two pages of
+// the 2 GB are touched.
+TEST(RasterTest, SizesBeyondIntAreFormedInSizeT) {
+  if (AvailableMemoryKb() < 6LL * 1024 * 1024) GTEST_SKIP() << "needs room to reserve 2 GB";
+  TCRaster<unsigned char> raster(-1, -1, 0);
+  if (!raster.SetSize(32769, 65536)) GTEST_SKIP() << "cannot reserve 2 GB";
+  EXPECT_EQ(raster.rows[32768] - raster.rows[0], static_cast<ptrdiff_t>(32768) * 65536);
+  raster.Put(65535, 32768, 7);
+  raster.Put(0, 0, 3);
+  EXPECT_EQ(raster.At(65535, 32768), 7);
+  EXPECT_EQ(raster.At(0, 0), 3);
 }
 
 TEST(RasterTest, LoadImageIsNotSupported) {

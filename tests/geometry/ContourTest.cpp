@@ -238,8 +238,20 @@ TEST_F(ContourTest, RingNormalsPointAwayFromTheFirstFoundRegion) {
 TEST_F(ContourTest, ShapeTouchingTheFrameEdgeIsOneOpenLine) {
   Mask m(30, 20);
   m.Rect(0, 5, 10, 15);
-  RawTrace trace(m);
-  // Where 0, 255 and the outside meet, the cells are junctions.
+  // Where 0, 255 and the outside meet, the cells are junctions: the inner
+  // boundary is an open line between two of them, its ends nodes.
+  {
+    RawTrace trace(m);
+    int inner = 0;
+    for (const CBorderLine* line : trace.builder.lines) {
+      if (line->rightValue == 121 || line->leftValue == 121) continue;
+      ++inner;
+      EXPECT_FALSE(line->closed);
+      EXPECT_TRUE(line->pointList.front()->flags & kPointNode);
+      EXPECT_TRUE(line->pointList.back()->flags & kPointNode);
+    }
+    EXPECT_EQ(inner, 1);
+  }
   Traced t = GoBorder(m);
   ASSERT_TRUE(t.ok);
   ASSERT_EQ(t.lines.size(), 1u);

@@ -255,14 +255,14 @@ void CBorderLine::Approximate(CPointsStorage& points, float tolerance, int step)
   float threshold = tolerance - 0.5f;
   if (threshold < 0) threshold = 0;
   while (!stack.empty()) {
-    IterPair piece = stack.back();
+    IterPair span = stack.back();
     stack.pop_back();
     TPosition w = pointList.end();
-    double d = FindMaxDeviation(piece.first, piece.second, &w);
+    double d = FindMaxDeviation(span.first, span.second, &w);
     if (d >= threshold && w != pointList.end()) {
       (*w)->flags |= kPointNode;
-      stack.emplace_back(piece.first, w);
-      stack.emplace_back(w, piece.second);
+      stack.emplace_back(span.first, w);
+      stack.emplace_back(w, span.second);
     }
   }
   pointList.remove_if([](const PMyPoint& p) { return !IsNode(p); });

@@ -170,22 +170,71 @@ const MixCase kMixCases[] = {
 
 class MixTableTest : public ::testing::TestWithParam<MixCase> {};
 
+// Row 1 holds the case in every pixel, so that both the vector forms (8
+// pixels at a time or 4) and the one-pixel form of the row's end mix it.
 TEST_P(MixTableTest, MixesOnePixel) {
   const MixCase& c = GetParam();
-  TestFrame frame(3, 2, c.deep ? TestFrame::kDepth16 : TestFrame::kDepth8, 5);
-  Write(frame, 2, 1, c.light);
-  Write(frame, 2, 1, c.input, true);
+  const int width = 19;
+  TestFrame frame(width, 2, c.deep ? TestFrame::kDepth16 : TestFrame::kDepth8, 5);
+  for (int x = 0; x < width; ++x) {
+    Write(frame, x, 1, c.light);
+    Write(frame, x, 1, c.input, true);
+  }
   Write(frame, 0, 0, {0, 9, 9, 9});
   Write(frame, 0, 0, {7, 6, 5, 4}, true);
   frame.Bind();
   MixWithOriginal(c.mode);
-  EXPECT_EQ(Read(frame, 2, 1), c.after) << c.what;
+  for (int x = 0; x < width; ++x) {
+    EXPECT_EQ(Read(frame, x, 1), c.after) << c.what << " at column " << x;
+    EXPECT_EQ(Read(frame, x, 1, true), c.input);
+  }
   EXPECT_EQ(Read(frame, 0, 0), (Pixel{7, 6, 5, 4}));
-  EXPECT_EQ(Read(frame, 2, 1, true), c.input);
   EXPECT_TRUE(frame.PaddingUntouched());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, MixTableTest, ::testing::ValuesIn(kMixCases));
+
+// Whole rows of varied pixels mixed at once give what the one-pixel form
+// gives each pixel alone (a frame one pixel wide, moved along the row).
+TEST(MixWithOriginalTest, VectorFormsMatchThePixelByPixelMix) {
+  for (auto depth : {TestFrame::kDepth8, TestFrame::kDepth16})
+    for (unsigned char mode : {2, 3, 1}) {
+      const int W = 37, H = 5;
+      TestFrame whole(W, H, depth, 2), single(W, H, depth, 2);
+      const unsigned M = whole.Max();
+      unsigned seed = 99;
+      auto next = [&](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+      };
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          // Transparent, opaque and in-between alphas, full and empty channels.
+          auto value = [&]() {
+            unsigned k = next(6);
+            return k == 0 ? 0u : (k == 1 ? M : next(M + 1));
+          };
+          Pixel light{value(), value(), value(), value()}, input{value(), value(), value(), value()};
+          Write(whole, x, y, light), Write(single, x, y, light);
+          Write(whole, x, y, input, true), Write(single, x, y, input, true);
+        }
+      whole.Bind();
+      MixWithOriginal(mode);
+      single.Bind();
+      const int elementBytes = single.Deep() ? 2 : 1;
+      unsigned char* out = _byte;
+      unsigned char* in = _byte0;
+      for (int x = 0; x < W; ++x) {
+        _width = _widthIn = 1;
+        _byte = out + 4 * x * elementBytes;
+        _byte0 = in + 4 * x * elementBytes;
+        _B = reinterpret_cast<uint16_t*>(_byte);
+        _B1 = reinterpret_cast<uint16_t*>(_byte0);
+        MixWithOriginal(mode);
+      }
+      EXPECT_EQ(whole.OutputElements(), single.OutputElements()) << "mode " << int(mode);
+    }
+}
 
 TEST(MixWithOriginalTest, InputLayerSmallerThanTheOutputIsTransparentBeyond) {
   TestFrame frame(4, 3, TestFrame::kDepth8, 1);

@@ -44,12 +44,24 @@ struct TDepth<false> {
   }
 };
 
+// p x 32768.0f / 255.0f for every 8-bit p, as the expression gives it.
+struct TColour16Table {
+  float value[256];
+  constexpr TColour16Table() : value() {
+    for (int p = 0; p < 256; ++p) value[p] = static_cast<float>(p) * 32768.0f / 255.0f;
+  }
+  constexpr float operator[](int p) const { return value[p]; }
+};
+constexpr TColour16Table kColour16;
+
 template <>
 struct TDepth<true> {
   typedef uint16_t TChannel;
   static constexpr float M = 32768.0f;
   static TChannel* Frame() { return _B; }
-  static float Colour(int p) { return static_cast<float>(p) * 32768.0f / 255.0f; }
+  static float Colour(int p) {
+    return (p & ~255) == 0 ? kColour16[p] : static_cast<float>(p) * 32768.0f / 255.0f;
+  }
   static float Fraction(float v) { return v * kFraction16; }
   static float ColourTimes(int p, float a) { return static_cast<float>(p) * (a * k8To16); }
   static TChannel StoreColour(int p) { return static_cast<TChannel>(static_cast<int>(Colour(p))); }
@@ -77,31 +89,31 @@ inline void Over(typename TDepth<Deep>::TChannel* px, float v) {
   typedef TDepth<Deep> D;
   typedef typename D::TChannel T;
   const float M = D::M;
-  if (v > M) v = M;
-  float a0 = px[0];
-  if (px[0] == 0) {
-    px[1] = D::StoreColour(pR);
-    px[2] = D::StoreColour(pG);
-    px[3] = D::StoreColour(pB);
-    px[0] = Store<T>(v);
-  } else if (v == M) {
-    px[1] = D::StoreColour(pR);
-    px[2] = D::StoreColour(pG);
-    px[3] = D::StoreColour(pB);
-    px[0] = Store<T>(M);
-  } else {
-    float a = D::Fraction(v);
-    float rest = 1 - a;
-    px[1] = Store<T>(D::ColourTimes(pR, a) + rest * px[1]);
-    px[2] = Store<T>(D::ColourTimes(pG, a) + rest * px[2]);
-    px[3] = Store<T>(D::ColourTimes(pB, a) + rest * px[3]);
-    px[0] = Store<T>(v > a0 ? v : a0);
-  }
+  v = v < M ? v : M;
+  const float a0 = px[0];
+  const float a = D::Fraction(v);
+  const float rest = 1 - a;
+  // Onto a transparent pixel, and in 16-bit frames with the full value, the
+  // colour is set outright. (In 8-bit frames the blend at the full value is
+  // the colour itself.) Alpha is max(v, A0) in every case but the full
+  // 16-bit value, where it is M.
+  const bool outright = px[0] == 0 || (Deep && v == M);
+  const T r = Store<T>(D::ColourTimes(pR, a) + rest * px[1]);
+  const T g = Store<T>(D::ColourTimes(pG, a) + rest * px[2]);
+  const T b = Store<T>(D::ColourTimes(pB, a) + rest * px[3]);
+  px[1] = outright ? D::StoreColour(pR) : r;
+  px[2] = outright ? D::StoreColour(pG) : g;
+  px[3] = outright ? D::StoreColour(pB) : b;
+  px[0] = (Deep && v == M) ? Store<T>(M) : Store<T>(v > a0 ? v : a0);
 }
 
+// c clamped to M and truncated: the same as truncating first and clamping
+// the integer (M is whole, c is never negative here), which compiles to no
+// branch. c stays far inside the int range: every caller clamps v first.
 template <typename T>
 inline T ClampStore(float c, float M) {
-  return Store<T>(c > M ? M : c);
+  const int t = static_cast<int>(c), m = static_cast<int>(M);
+  return static_cast<T>(t < m ? t : m);
 }
 
 // Colour channels of the lighten modes: max(K x a, old), clamped.
@@ -126,7 +138,7 @@ inline T Brightest(const T* px) {
 }
 
 template <bool Deep>
-inline void Composite(int x, int y, float v) {
+__attribute__((always_inline)) inline void Composite(int x, int y, float v) {
   typedef TDepth<Deep> D;
   typedef typename D::TChannel T;
   const float M = D::M;
@@ -140,7 +152,7 @@ inline void Composite(int x, int y, float v) {
       Over<Deep>(px, v);
       return;
     case 1: {
-      if (v > M) v = M;
+      v = v < M ? v : M;
       float a = D::Fraction(v);
       px[1] = ClampStore<T>(px[1] + D::Colour(pR) * a, M);
       px[2] = ClampStore<T>(px[2] + D::Colour(pG) * a, M);
@@ -160,6 +172,7 @@ inline void Composite(int x, int y, float v) {
     }
     case 3:
     case 4:
+      v = v < M ? v : M;  // A0 + v reaches M exactly when A0 + min(v, M) does
       px[1] = ClampStore<T>(px[1] + D::Colour(pR), M);
       px[2] = ClampStore<T>(px[2] + D::Colour(pG), M);
       px[3] = ClampStore<T>(px[3] + D::Colour(pB), M);
@@ -177,7 +190,7 @@ inline void Composite(int x, int y, float v) {
       v = CutByInputAlpha<Deep>(x, y, v);
       [[fallthrough]];
     case 21: {
-      if (v > M) v = M;
+      v = v < M ? v : M;
       float a = D::Fraction(v);
       float a0 = px[0];
       Lighten<Deep>(px, a);

@@ -60,7 +60,7 @@ void DrawingState() {
 // ---- SetPixel per mode --------------------------------------------------------
 
 void BM_SetPixel(benchmark::State& state) {
-  const int W = 1024, H = 512;
+  const int W = 512, H = 256;
   TestFrame frame(W, H, DepthOf(state));
   FillLayers(frame);
   frame.Bind();
@@ -78,7 +78,7 @@ void BM_SetPixel(benchmark::State& state) {
 }
 BENCHMARK(BM_SetPixel)
     ->ArgNames({"depth", "mode"})
-    ->ArgsProduct({{8, 16}, {0, 1, 2, 3, 5, 10, 21}});
+    ->ArgsProduct({{8, 16}, {0, 1, 2, 3, 5, 7, 10, 21}});
 
 // ---- MixWithOriginal beside memcpy ----------------------------------------------
 

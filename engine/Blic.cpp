@@ -180,24 +180,5 @@ void DrawBlic(float x, float y, float size, int r, int g, int b, float value, un
     SetPixelInline(TruncInt(x + i), TruncInt(y + j), w * M);
   };
 
-  int i0, i1, j0, j1;
-  ClipRange([&](int i) { return TruncInt(x + i); }, -R, R - 1, _width, TruncInt(-x), TruncInt(_width - x), i0, i1);
-  ClipRange([&](int j) { return TruncInt(y + j); }, -R, R - 1, _height, TruncInt(-y), TruncInt(_height - y), j0,
-            j1);
-  for (int j = j0; j <= j1; ++j)
-    for (int i = i0; i <= i1; ++i) pixel(i, j);
-
-  // The last pixel of the full square that lies inside the disc.
-  for (int j = R - 1; j >= -R; --j) {
-    const float dy = j - fy;
-    int i = R - 1;
-    while (i >= -R) {
-      const float dx = i - fx;
-      if (std::sqrt(dx * dx + dy * dy) < rf) break;
-      --i;
-    }
-    if (i < -R) continue;
-    if (!InFrame(TruncInt(x + i), TruncInt(y + j))) pixel(i, j);
-    break;
-  }
+  WalkDisc(x, y, R, [&](float dist) { return dist < rf; }, pixel);
 }

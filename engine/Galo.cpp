@@ -93,14 +93,7 @@ void DrawGalo01(float x, float y, float size, int r, int g, int b, float value, 
         }
       }
     } else if (rainbow) {
-      float S = pS + 2 * q * absRainbow;
-      if (S > 240) S = 240;
-      float q4 = q / 4;
-      float L = pL - absRainbow * (q4 * q4);
-      if (L < 120) L = 120;
-      if (L > 240) L = 240;
-      float H = pH + rainbowAmount * (q4 * q4 + q * P * moire / 1000);
-      HLS2RGB(static_cast<int>(H), static_cast<int>(L), static_cast<int>(S), pR, pG, pB);
+      RadialRainbow(q, P, moire, rainbowAmount);
     }
     float w = (1 - q) * transparency;
     if (!(w > 0)) w = 0;
@@ -108,24 +101,5 @@ void DrawGalo01(float x, float y, float size, int r, int g, int b, float value, 
     SetPixelInline(TruncInt(x + i), TruncInt(y + j), K * w);
   };
 
-  int i0, i1, j0, j1;
-  ClipRange([&](int i) { return TruncInt(x + i); }, -R, R - 1, _width, TruncInt(-x), TruncInt(_width - x), i0, i1);
-  ClipRange([&](int j) { return TruncInt(y + j); }, -R, R - 1, _height, TruncInt(-y), TruncInt(_height - y), j0,
-            j1);
-  for (int j = j0; j <= j1; ++j)
-    for (int i = i0; i <= i1; ++i) pixel(i, j);
-
-  // The last pixel of the full square that lies on the disc.
-  for (int j = R - 1; j >= -R; --j) {
-    const float dy = j - fy;
-    int i = R - 1;
-    while (i >= -R) {
-      const float dx = i - fx;
-      if (std::sqrt(dx * dx + dy * dy) <= rf) break;
-      --i;
-    }
-    if (i < -R) continue;
-    if (!InFrame(TruncInt(x + i), TruncInt(y + j))) pixel(i, j);
-    break;
-  }
+  WalkDisc(x, y, R, [&](float dist) { return dist <= rf; }, pixel);
 }

@@ -24,7 +24,7 @@ void DrawHiLightStar(float size, float x, float y, float angle, int r, int g, in
   const float c = std::cos(angle), s = std::sin(angle);
   const float moire = _moire;
   const float transparency = _Transparancy;
-  const float rainbowAmount = _Rainbow, absRainbow = std::fabs(_Rainbow);
+  const float rainbowAmount = _Rainbow;
   const float M = _Deep ? 32768.0f : 255.0f;
   float P = 0;
 
@@ -51,17 +51,7 @@ void DrawHiLightStar(float size, float x, float y, float angle, int r, int g, in
       K = (moire * P + (1 - moire) * 255) * 128.50197f;
     else
       K = moire * P + (1 - moire) * 255;
-    if (rainbow) {
-      const float q = dist / size;
-      float S = pS + 2 * q * absRainbow;
-      if (S > 240) S = 240;
-      const float q4 = q / 4;
-      float L = pL - absRainbow * (q4 * q4);
-      if (L < 120) L = 120;
-      if (L > 240) L = 240;
-      float H = pH + rainbowAmount * (q4 * q4 + q * P * moire / 1000);
-      HLS2RGB(static_cast<int>(H), static_cast<int>(L), static_cast<int>(S), pR, pG, pB);
-    }
+    if (rainbow) RadialRainbow(dist / size, P, moire, rainbowAmount);
     float w = k * transparency;
     if (!(w > 0)) w = 0;
     if (w > 1) w = 1;

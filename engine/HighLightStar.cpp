@@ -54,12 +54,11 @@ namespace {
 
 float Clamp255(float v) { return v < 0 ? 0.0f : (v > 255 ? 255.0f : v); }
 
-// The compositing mode for _HLAddMode 1, 2 and any other value.
-unsigned char ModeFor(unsigned char first, unsigned char second) {
+}  // namespace
+
+unsigned char AddModeFor(unsigned char first, unsigned char second) {
   return _HLAddMode == 1 ? first : (_HLAddMode == 2 ? second : 21);
 }
-
-}  // namespace
 
 void AddElements(float x, float y, float size, float width, float angle, float r, float g, float b, float value,
                  int seed) {
@@ -75,18 +74,18 @@ void AddElements(float x, float y, float size, float width, float angle, float r
     switch (_AddGaloType) {
       case 2:
       case 5:
-        _MixMode = ModeFor(0, 1);
+        _MixMode = AddModeFor(0, 1);
         _GaloType = 2;
         DrawGalo01(x, y, S * _AddGaloSize, cr, cg, cb, V * _AddGaloValue, 1, 2);
         break;
       case 3:
-        _MixMode = ModeFor(3, 4);
+        _MixMode = AddModeFor(3, 4);
         _GaloSize = 1.25f;
         _GaloType = 4;
         DrawGalo01(x, y, S * _AddGaloSize, cr, cg, cb, V * _AddGaloValue, 1, 4);
         break;
       case 4:
-        _MixMode = ModeFor(3, 4);
+        _MixMode = AddModeFor(3, 4);
         DrawHiLightStar(S * _AddGaloSize, x, y, -angle * 3.141592f / 180, cr, cg, cb, V * _AddGaloValue);
         break;
       default:
@@ -101,7 +100,7 @@ void AddElements(float x, float y, float size, float width, float angle, float r
       case 2:
         _UseRainbow = 1;
         _moire = 0;
-        _MixMode = ModeFor(0, 4);
+        _MixMode = AddModeFor(0, 4);
         _Rainbow = -250;
         DrawBlic(x, y, S * _AddRingSize, cr, cg, cb, V * _AddRingValue, 4, 0.1f);
         break;
@@ -109,7 +108,7 @@ void AddElements(float x, float y, float size, float width, float angle, float r
         _UseRainbow = 1;
         _Rainbow = -50;
         _moire = 0;
-        _MixMode = ModeFor(3, 4);
+        _MixMode = AddModeFor(3, 4);
         _SpreadParam = 0;
         DrawBlic(x, y, S * _AddRingSize, cr, cg, cb, V * _AddRingValue, 0, 0.1f);
         break;
@@ -117,7 +116,7 @@ void AddElements(float x, float y, float size, float width, float angle, float r
         _UseRainbow = 1;
         _Rainbow = -250;
         _moire = 0;
-        _MixMode = ModeFor(0, 4);
+        _MixMode = AddModeFor(0, 4);
         _SpreadParam = 0;
         DrawBlic(x, y, S * _AddRingSize, cr, cg, cb, V * _AddRingValue, 0, 0.1f);
         break;

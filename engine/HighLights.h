@@ -11,6 +11,9 @@ void AddElements(float x, float y, float size, float width, float angle, float r
                  int seed);
 void SpreadHighLights();
 
+// The compositing mode for _HLAddMode 1, 2 and any other value (21).
+unsigned char AddModeFor(unsigned char first, unsigned char second);
+
 // ((seed x k) remainder 2000) - 1000 with the product wrapping in 32 bits:
 // -2999 to 999.
 int SeedHash(int seed, int k);

@@ -80,8 +80,10 @@ inline void MixGroup(typename pixel_sink::TDepth<Deep>::TChannel* out,
       R[c] = V::Cvtt(V::Add(V::Mul(V::Cvt(L[c]), a), V::Mul(V::Cvt(I[c]), rest)));
     R[0] = V::Cvtt(V::Max(la, ia));
   } else if (Mode == 3) {
+    // An opaque input, the usual case, needs no division for its alpha.
     const typename V::F translucent = V::Less(ia, M);
-    const typename V::F premultiply = V::Select(translucent, Fraction<Deep>(I[0], ia), V::Set(1.0f));
+    const typename V::F premultiply =
+        V::Any(translucent) ? V::Select(translucent, Fraction<Deep>(I[0], ia), V::Set(1.0f)) : V::Set(1.0f);
     for (int c = 1; c < 4; ++c)
       R[c] = V::Cvtt(V::Min(V::Add(V::Mul(V::Cvt(I[c]), premultiply), V::Mul(V::Cvt(L[c]), a)), M));
     R[0] = V::Cvtt(V::Min(V::Add(la, ia), M));

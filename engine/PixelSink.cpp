@@ -94,6 +94,7 @@ struct TVec {
   static F Min(F a, F b) { return _mm_min_ps(a, b); }
   static F Max(F a, F b) { return _mm_max_ps(a, b); }
   static F Less(F a, F b) { return _mm_cmplt_ps(a, b); }
+  static bool Any(F mask) { return _mm_movemask_ps(mask) != 0; }
   static F Fraction8(I, F vf) { return Div(vf, Set(255.0f)); }
   // Whether the kLanes pixels at p all have alpha 0.
   template <typename T>
@@ -166,6 +167,7 @@ struct TVec {
   static F Min(F a, F b) { return _mm256_min_ps(a, b); }
   static F Max(F a, F b) { return _mm256_max_ps(a, b); }
   static F Less(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+  static bool Any(F mask) { return _mm256_movemask_ps(mask) != 0; }
   static F Fraction8(I, F vf) { return Div(vf, Set(255.0f)); }
   template <typename T>
   static bool AllZeroAlpha(const T* p) {

@@ -10,20 +10,14 @@
 
 #include <cmath>
 
+#include "ColorConvert.h"
 #include "Patterns.h"
 #include "RenderState.h"
+#include "Truncate.h"
 
 namespace radial_shape {
 
 inline float Frac(float v) { return v - std::trunc(v); }
-
-// Truncation toward zero that cannot overflow on absurd coordinates.
-inline int TruncInt(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 1073741824.0f) return 1073741824;
-  if (v <= -1073741824.0f) return -1073741824;
-  return static_cast<int>(v);
-}
 
 // Direction of the offset (dx, dy) in radians, 0 to 2 pi.
 inline float Theta(float dx, float dy, float dist) {
@@ -75,5 +69,43 @@ inline void ClipRange(TAt at, int lo, int hi, int size, int guess, int guessEnd,
 }
 
 inline bool InFrame(int x, int y) { return x >= 0 && y >= 0 && x < _width && y < _height; }
+
+// The rainbow of a halo or star pixel at the radial term q, with pattern
+// value P: the colour rebuilt from the base pH, pL, pS into pR, pG, pB.
+inline void RadialRainbow(float q, float P, float moire, float rainbow) {
+  const float amount = std::fabs(rainbow);
+  float S = pS + 2 * q * amount;
+  if (S > 240) S = 240;
+  const float q4 = q / 4;
+  float L = pL - amount * (q4 * q4);
+  if (L < 120) L = 120;
+  if (L > 240) L = 240;
+  const float H = pH + rainbow * (q4 * q4 + q * P * moire / 1000);
+  HLS2RGB(static_cast<int>(H), static_cast<int>(L), static_cast<int>(S), pR, pG, pB);
+}
+
+// Walks the square of offsets -R..R-1 (rows, then columns) around (x, y):
+// pixel(i, j) for every offset whose pixel trunc(x + i), trunc(y + j) lies
+// in the frame, then once more for the last offset of the whole walk that
+// lies on the disc (inside(dist)), when its pixel lies outside.
+template <class TInside, class TPixel>
+inline void WalkDisc(float x, float y, int R, TInside inside, TPixel pixel) {
+  int i0, i1, j0, j1;
+  ClipRange([&](int i) { return TruncInt(x + i); }, -R, R - 1, _width, TruncInt(-x), TruncInt(_width - x), i0, i1);
+  ClipRange([&](int j) { return TruncInt(y + j); }, -R, R - 1, _height, TruncInt(-y), TruncInt(_height - y), j0,
+            j1);
+  for (int j = j0; j <= j1; ++j)
+    for (int i = i0; i <= i1; ++i) pixel(i, j);
+  const float fx = Frac(x), fy = Frac(y);
+  for (int j = R - 1; j >= -R; --j) {
+    const float dy = j - fy;
+    for (int i = R - 1; i >= -R; --i) {
+      const float dx = i - fx;
+      if (!inside(std::sqrt(dx * dx + dy * dy))) continue;
+      if (!InFrame(TruncInt(x + i), TruncInt(y + j))) pixel(i, j);
+      return;
+    }
+  }
+}
 
 }  // namespace radial_shape

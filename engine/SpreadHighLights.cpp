@@ -26,10 +26,6 @@ float WrapUnit(float v) {
 
 int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
-unsigned char ModeFor(unsigned char first, unsigned char second) {
-  return _HLAddMode == 1 ? first : (_HLAddMode == 2 ? second : 21);
-}
-
 // The input pixel's colour in 8-bit units; outside the input layer, black.
 void SourceColour(int X, int Y, int& r, int& g, int& b) {
   r = g = b = 0;
@@ -163,10 +159,10 @@ void SpreadHighLights() {
       if (_HLType == 11) t = static_cast<unsigned char>(rand() % 10 + 1);
 
       if (t <= 5) {
-        _MixMode = ModeFor(0, 4);
+        _MixMode = AddModeFor(0, 4);
         HighLighStar(t, fx, fy, s, w, a, static_cast<float>(c), red, green, blue, value);
       } else {
-        _MixMode = ModeFor(1, 4);
+        _MixMode = AddModeFor(1, 4);
         _Rainbow = _HLColorRainbow;
         if (t == 7) {
           _GaloPatternType = 3;

@@ -14,20 +14,10 @@
 #include <cmath>
 
 #include "RenderState.h"
+#include "Truncate.h"
 #include "VectorRay.h"
 
 namespace vector_ray_fill {
-
-// Truncation toward zero that cannot overflow on absurd coordinates.
-inline int TruncInt(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 1073741824.0f) return 1073741824;
-  if (v <= -1073741824.0f) return -1073741824;
-  return static_cast<int>(v);
-}
-
-// The largest integer i with i <= v.
-inline int FloorInt(float v) { return TruncInt(std::floor(v)); }
 
 struct TCall {
   int x = 0, y = 0;

@@ -305,3 +305,44 @@ TEST_F(Render, AnEmptyOutputRendersNothingAndFewerStarsKeepTheOldest) {
 }
 
 }  // namespace
+
+namespace {
+
+uint64_t Fnv1a(const std::vector<FakeWorld>& frames) {
+  uint64_t hash = 1469598103934665603ull;
+  for (const auto& frame : frames)
+    for (uint8_t byte : frame.bytes) hash = (hash ^ byte) * 1099511628211ull;
+  return hash;
+}
+
+// Reference hashes of short sequences: a cheap guard against changing the
+// look by accident. A deliberate change of the drawing updates them.
+TEST_F(Render, ReferenceSequencesKeepTheirLook) {
+  struct Case {
+    const char* name;
+    void (*configure)(FakeHost&);
+    uint64_t hash;
+  } cases[] = {
+      {"defaults", [](FakeHost&) {}, 0xba1481fee21c1b7eull},
+      {"explode with halo and blink",
+       [](FakeHost& host) {
+         host.SetPopup(kMeteorineTerminateType, 4);
+         host.SetPopup(kMeteorineTypeOfHalo, 3);
+         host.SetPopup(kMeteorineTypeOfBlink, 3);
+         host.SetPopup(kMeteorineType, 12);
+         host.SetFixed(kMeteorineTimeLife, 6);
+       },
+       0x0a420cfb1ab064ecull},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    host.SetUp(96, 54);
+    host.SetFixed(kMeteorineIntensity, 12);
+    c.configure(host);
+    uint64_t hash = Fnv1a(Sequence(host, 10, 96, 54, false));
+    EXPECT_EQ(hash, c.hash) << std::hex << "0x" << hash;
+  }
+}
+
+}  // namespace

@@ -18,3 +18,7 @@ void CreateMask();
 void CounturMask();
 // Overwrites the output with the mask: white with the mask as its alpha.
 void RasterMask();
+
+// RGB2HLS of a colour with channels 0..255 through the tables the HLS masks
+// use: the same three integers.
+void TableRGB2HLS(int r, int g, int b, int& h, int& l, int& s);

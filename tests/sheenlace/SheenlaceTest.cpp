@@ -124,7 +124,7 @@ class Render : public Sheenlace {
     host.SetUp(kW, kH);
     // The whole layer by brightness, highlights of a size that fits it.
     host.SetPopup(kSheenlaceMaskType, 1);
-    host.SetFixed(kSheenlaceSizeOfHighlights, 20);
+    host.SetFixed(kSheenlaceSizeOfHighlights, 10);
     host.SetFixed(kSheenlaceDensity, 80);
   }
   // Left half opaque black, right half opaque white, as 8 or 16 bits.
@@ -194,12 +194,13 @@ TEST_F(Render, DensityGivesTheGridStepAndItsFloor) {
   Frame(0, input);
   EXPECT_EQ(_HLDensity, static_cast<float>(1.0f / 15));
   host.SetFixed(kSheenlaceDensity, 100);  // a step of 0, raised in place
+  host.SetFixed(kSheenlaceSizeOfHighlights, 1);  // forty thousand cells: keep them small
   Frame(0, input);
   EXPECT_EQ(_HLDensity, 0.005f);
 }
 
 TEST_F(Render, TheSameFrameTwiceIsIdenticalAndAnotherSeedMovesTheHighlights) {
-  host.SetFixed(kSheenlaceMaskFade, 0);
+  host.SetFixed(kSheenlaceMaskFade, 100);
   FakeWorld input = HalfWhite(false);
   FakeWorld first = Frame(4, input);
   std::srand(12345);
@@ -212,7 +213,7 @@ TEST_F(Render, TheSameFrameTwiceIsIdenticalAndAnotherSeedMovesTheHighlights) {
 }
 
 TEST_F(Render, OnlyTheTimeDrivenJittersMoveTheHighlightsFromFrameToFrame) {
-  host.SetFixed(kSheenlaceMaskFade, 0);
+  host.SetFixed(kSheenlaceMaskFade, 100);
   FakeWorld input = HalfWhite(false);
   EXPECT_TRUE(Frame(0, input) == Frame(9, input));  // every amplitude 0
   for (int jitter : {kSheenlacePlaceAmplitudeJitter, kSheenlaceSizeAmplitudeJitter}) {
@@ -248,7 +249,7 @@ TEST_F(Render, ParametersBecomeTheirGlobals) {
   EXPECT_EQ(_HLColorColority, 0.4f);
   EXPECT_EQ(_HLColorColority1, 1.0f - 0.4f);
   EXPECT_EQ(_HLSizeDepend, 1.0f);
-  EXPECT_EQ(_HLSize, static_cast<float>(20 / 200.0) * kW);
+  EXPECT_EQ(_HLSize, static_cast<float>(10 / 200.0) * kW);
   EXPECT_EQ(_HLWidth, static_cast<float>(50 / 1000.0) * _HLSize);
   EXPECT_EQ(_HLCount, 7);
   EXPECT_EQ(_HLAngle, 30.0f);

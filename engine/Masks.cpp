@@ -185,7 +185,7 @@ void PrepareHlsRule(TMaskRule& rule) {
 
 // A colour beyond white in a 16-bit frame: the full conversion, the rule's
 // arithmetic as it stands.
-float HlsValueBeyondWhite(int r, int g, int b, const TMaskRule& rule) {
+__attribute__((noinline)) float HlsValueBeyondWhite(int r, int g, int b, const TMaskRule& rule) {
   int h, l, s;
   RGB2HLS(r, g, b, h, l, s);
   if (_MaskType == 3) {
@@ -207,7 +207,7 @@ float HlsValueBeyondWhite(int r, int g, int b, const TMaskRule& rule) {
 // shares are summed in the rules' own orders: hue, saturation, lightness for
 // the distance; hue, lightness, saturation for the ranges.
 template <int Type>
-float HlsValue(int r, int g, int b, const TMaskRule& rule) {
+inline __attribute__((always_inline)) float HlsValue(int r, int g, int b, const TMaskRule& rule) {
   if ((r | g | b) > 255) return HlsValueBeyondWhite(r, g, b, rule);
   const THLSTables& t = HLSTables();
   const int mx = r > g ? (r > b ? r : b) : (g > b ? g : b);

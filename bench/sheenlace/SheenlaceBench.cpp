@@ -47,12 +47,20 @@ FakeWorld SceneWorld(bool deep) {
   return world;
 }
 
-void BM_SheenlaceDefaults(benchmark::State& state) {
+// The defaults' colour mask (white) finds nothing in the dusky scene; the
+// second run masks the whole scene by brightness, as the demo does, so that
+// highlights are drawn too.
+void BM_Sheenlace(benchmark::State& state, bool whole) {
+  platform::SetAlertEcho(false);
   const bool deep = state.range(0) == 16;
   FakeWorld input = SceneWorld(deep);
   FakeWorld output(input.def.width, input.def.height, deep);
   FakeHost host;
   host.SetUp(input.def.width, input.def.height);
+  if (whole) {
+    host.SetPopup(kSheenlaceMaskType, 1);
+    host.SetFixed(kSheenlaceMaskFade, 150);
+  }
   host.Send(PF_Cmd_UPDATE_PARAMS_UI);
   int frame = 0;
   for (auto _ : state) {
@@ -60,7 +68,8 @@ void BM_SheenlaceDefaults(benchmark::State& state) {
     benchmark::DoNotOptimize(output.bytes.data());
   }
 }
-BENCHMARK(BM_SheenlaceDefaults)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Sheenlace, Defaults, false)->ArgName("depth")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Sheenlace, WholeMask, true)->ArgName("depth")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // One mask type with the parameters' defaults, straight from the scene.
 void BM_CreateMask(benchmark::State& state) {

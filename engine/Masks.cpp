@@ -68,50 +68,50 @@ const THLSTables& HLSTables() {
 
 // ---- Per-frame tables, rebuilt only when what they depend on changes -------------
 // Brightness rule by the largest channel value.
-float gBrightness[kValues16];
-float gBrightnessFade = NAN;
-unsigned char gBrightnessDeep = 2;
+float _BrightnessByValue[kValues16];
+float _BrightnessFade = NAN;
+unsigned char _BrightnessDeep = 2;
 
 void PrepareBrightness() {
-  if (gBrightnessDeep == _Deep && gBrightnessFade == _MaskFade) return;
+  if (_BrightnessDeep == _Deep && _BrightnessFade == _MaskFade) return;
   const int values = _Deep ? kValues16 : 256;
   for (int v = 0; v < values; ++v) {
     const float top = _Deep ? Units<true>(v) : Units<false>(v);
-    gBrightness[v] = Clamp01((top / 255 - 1) * _MaskFade + 1);
+    _BrightnessByValue[v] = Clamp01((top / 255 - 1) * _MaskFade + 1);
   }
-  gBrightnessDeep = _Deep;
-  gBrightnessFade = _MaskFade;
+  _BrightnessDeep = _Deep;
+  _BrightnessFade = _MaskFade;
 }
 
 // Squared colour distance of one channel: (|trunc(c - mask c)| / 255)^2.
-float gDistance[3][kValues16];
-int gDistanceKey[3] = {-1, -1, -1};
-unsigned char gDistanceDeep = 2;
+float _DistanceByValue[3][kValues16];
+int _DistanceKey[3] = {-1, -1, -1};
+unsigned char _DistanceDeep = 2;
 
 void PrepareDistance() {
   const int mask[3] = {_MaskR, _MaskG, _MaskB};
-  if (gDistanceDeep != _Deep) gDistanceKey[0] = gDistanceKey[1] = gDistanceKey[2] = -1;
-  gDistanceDeep = _Deep;
+  if (_DistanceDeep != _Deep) _DistanceKey[0] = _DistanceKey[1] = _DistanceKey[2] = -1;
+  _DistanceDeep = _Deep;
   const int values = _Deep ? kValues16 : 256;
   for (int c = 0; c < 3; ++c) {
-    if (gDistanceKey[c] == mask[c]) continue;
+    if (_DistanceKey[c] == mask[c]) continue;
     for (int v = 0; v < values; ++v) {
       const float units = _Deep ? Units<true>(v) : Units<false>(v);
       const float d = std::abs(static_cast<int>(units - mask[c])) / 255.0f;
-      gDistance[c][v] = d * d;
+      _DistanceByValue[c][v] = d * d;
     }
-    gDistanceKey[c] = mask[c];
+    _DistanceKey[c] = mask[c];
   }
 }
 
 // A 16-bit channel in truncated 8-bit units, for the HLS rules.
-uint16_t gTruncated16[kValues16];
-bool gTruncatedReady = false;
+uint16_t _Truncated16[kValues16];
+bool _TruncatedReady = false;
 
 void PrepareTruncated() {
-  if (gTruncatedReady) return;
-  for (int v = 0; v < kValues16; ++v) gTruncated16[v] = static_cast<uint16_t>(static_cast<int>(Units<true>(v)));
-  gTruncatedReady = true;
+  if (_TruncatedReady) return;
+  for (int v = 0; v < kValues16; ++v) _Truncated16[v] = static_cast<uint16_t>(static_cast<int>(Units<true>(v)));
+  _TruncatedReady = true;
 }
 
 // Alpha as a fraction, A / 255.0 for every 8-bit value.
@@ -239,7 +239,7 @@ template <>
 struct TPixels<true> {
   static const uint16_t* Row(int y) { return _B1 + static_cast<size_t>(y) * static_cast<size_t>(_rowbytesIn); }
   static double Alpha(unsigned a) { return a * kFraction16; }
-  static int Truncated(unsigned v) { return gTruncated16[v]; }
+  static int Truncated(unsigned v) { return _Truncated16[v]; }
 };
 
 // One row of the mask from the input layer; only the first `columns` pixels
@@ -262,7 +262,7 @@ void MaskRow(int y, int columns, const TMaskRule& rule, float* out) {
     const unsigned R = in[1], G = in[2], B = in[3];
     float m;
     if constexpr (Type == 2) {
-      const float d = std::sqrt(gDistance[0][R] + gDistance[1][G] + gDistance[2][B]);
+      const float d = std::sqrt(_DistanceByValue[0][R] + _DistanceByValue[1][G] + _DistanceByValue[2][B]);
       if (!(d <= _MaskTension)) {
         out[x] = 0;
         continue;
@@ -272,7 +272,7 @@ void MaskRow(int y, int columns, const TMaskRule& rule, float* out) {
       m = HlsValue<Type>(P::Truncated(R), P::Truncated(G), P::Truncated(B), rule);
     } else {  // brightness, and any type without a rule of its own
       const unsigned top = R > G ? (R > B ? R : B) : (G > B ? G : B);
-      m = gBrightness[top];
+      m = _BrightnessByValue[top];
     }
     out[x] = static_cast<float>(m * P::Alpha(A));
   }

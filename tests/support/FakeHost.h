@@ -1,6 +1,7 @@
-// A minimal in-process host for driving one plug-in's entry point in tests:
-// it collects parameter definitions, serves the handle callbacks and the
-// "PF Param Utils Suite", and records what the plug-in asked of it.
+// A minimal in-process host for driving one plug-in's entry point in tests
+// and benchmarks: it collects parameter definitions, serves the handle
+// callbacks and the "PF Param Utils Suite", and records what the plug-in
+// asked of it.
 #pragma once
 
 #include <cstring>

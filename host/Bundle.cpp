@@ -142,7 +142,7 @@ std::string BundleInfo::PluginsFolder() const { return folder.substr(0, folder.r
 std::vector<BundleInfo::Browser> ParsePresetBrowsers(const std::string& text) {
   std::vector<BundleInfo::Browser> browsers;
   size_t start = 0;
-  while (start <= text.size() && !text.empty()) {
+  for (;;) {
     size_t bar = text.find('|', start);
     std::string item = Trim(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
     size_t blank = item.find(' ');

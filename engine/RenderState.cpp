@@ -11,6 +11,7 @@ unsigned char _Deep = 0;
 unsigned char _Quality = 1;
 float _Scalei = 1.0f;
 int current_time = 0, total_time = 1;
+int _widthIn = 0, _heightIn = 0;
 
 unsigned char _MixMode = 0;
 unsigned char _UseRainbow = 1;
@@ -22,6 +23,16 @@ int pR = 0, pG = 0, pB = 0;
 int pH = 0, pL = 0, pS = 0;
 unsigned char _CutAlpha = 0;
 unsigned char _ChromaHoopType = 1;
+int pR0 = 0, pG0 = 0, pB0 = 0;
+float _x_0 = 0, _y_0 = 0;
+float _Rand = 0;
+unsigned char _GaloPatternType = 0;
+float _GaloMoireParam = 0;
+float _GaloSize = 0;
+unsigned char _GaloType = 0;
+float _SpreadParam = 0;
+float _AngleDirect = 0, _AngleComplete = 0, _AngleAlias = 0;
+unsigned char _RRayType = 0;
 
 unsigned char _Orientation = 0;
 float _Emvx = 0, _Emvy = 0;
@@ -62,3 +73,15 @@ float _HLColorColority = 0, _HLColorColority1 = 0;
 int _HLR = 0, _HLG = 0, _HLB = 0;
 float _ColorOscilAmp = 0, _ColorOscilFreq = 0, _ColorOscilJitter = 0;
 unsigned char _HLAddMode = 0;
+float _HLDensity = 0;
+
+unsigned char _PlaceJitterType = 0;
+float _PlaceJitterAmp = 0, _PlaceJitterFreq = 0;
+float _SizeJitterAmp = 0, _SizeJitterFreq = 0;
+unsigned char _AngleJitterType = 0;
+float _AngleJitterAmp = 0, _AngleJitterFreq = 0;
+float _ValueJitterAmp = 0, _ValueJitterFreq = 0;
+float _ColorJitterAmp = 0, _ColorJitterFreq = 0;
+float _time = 0;
+
+float* _bytemask = nullptr;

@@ -16,6 +16,10 @@ extern unsigned char _Deep;         // 1 for 16-bit frames
 extern unsigned char _Quality;      // 1 for high quality
 extern float _Scalei;               // output width / layer width
 extern int current_time, total_time;  // frame index and frame count
+// The input layer's own size. The input is read only inside it: a driver
+// sets these from params[0] beside _rowbytesIn and _byte0; outside them the
+// input layer counts as transparent black.
+extern int _widthIn, _heightIn;
 
 // ---- Drawing state -----------------------------------------------------------
 extern unsigned char _MixMode;
@@ -28,6 +32,16 @@ extern int pR, pG, pB;  // current colour, 0..255
 extern int pH, pL, pS;  // its HLS form, 0..240
 extern unsigned char _CutAlpha;
 extern unsigned char _ChromaHoopType;
+extern int pR0, pG0, pB0;       // the colour of the last VectorRay::Draw (kept, never read)
+extern float _x_0, _y_0;        // light centre that ray shading measures from
+extern float _Rand;             // the random number of the particle being drawn
+extern unsigned char _GaloPatternType;  // 1 plain, 2 spokes, 3 spiral spokes, 4 bitmap, 5 bands
+extern float _GaloMoireParam;   // pattern parameter; 0 switches a halo's pattern off
+extern float _GaloSize;         // chromatic halo parameter
+extern unsigned char _GaloType;
+extern float _SpreadParam;      // glint type 0 contrast
+extern float _AngleDirect, _AngleComplete, _AngleAlias;  // arc of glint type 30, degrees
+extern unsigned char _RRayType;
 
 // ---- Emitter and simulation parameters -----------------------------------------
 extern unsigned char _Orientation;
@@ -70,3 +84,17 @@ extern float _HLColorColority, _HLColorColority1;
 extern int _HLR, _HLG, _HLB;
 extern float _ColorOscilAmp, _ColorOscilFreq, _ColorOscilJitter;
 extern unsigned char _HLAddMode;
+extern float _HLDensity;  // grid step of the highlight placement in the unit square
+
+// ---- Jitters of the highlights (time-driven) ---------------------------------------
+extern unsigned char _PlaceJitterType;
+extern float _PlaceJitterAmp, _PlaceJitterFreq;
+extern float _SizeJitterAmp, _SizeJitterFreq;
+extern unsigned char _AngleJitterType;
+extern float _AngleJitterAmp, _AngleJitterFreq;
+extern float _ValueJitterAmp, _ValueJitterFreq;
+extern float _ColorJitterAmp, _ColorJitterFreq;
+extern float _time;  // frame index as a float
+
+// ---- Per-frame buffers -------------------------------------------------------------
+extern float* _bytemask;  // source mask, _width x _height floats, row-major; null when none

@@ -16,9 +16,6 @@
 
 namespace fs = std::filesystem;
 
-extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                                 PF_LayerDef* output, void* extra);
-
 namespace {
 
 using presettest::HostEvent;
@@ -71,29 +68,11 @@ class MeteorinePresets : public ::testing::Test {
   }
 
   // One frame of a small layer, so that the render driver reads every popup.
-  void RenderFrame(A_long time) {
-    const int width = 64, height = 48;
-    std::vector<PF_Pixel> input(width * height, PF_Pixel{255, 40, 60, 80}), output(width * height);
-    PF_LayerDef in{}, out{};
-    for (auto* layer : {&in, &out}) {
-      layer->rowbytes = width * static_cast<A_long>(sizeof(PF_Pixel));
-      layer->width = width;
-      layer->height = height;
-      layer->world_flags = PF_WorldFlag_WRITEABLE;
-    }
-    in.data = input.data();
-    out.data = output.data();
-    host.defs[0].u.ld = in;
-    host.in_data.current_time = time;
-    host.in_data.time_step = 1;
-    host.in_data.local_time_step = 1;
-    host.in_data.total_time = 10;
-    host.in_data.time_scale = 25;
-    std::vector<PF_ParamDef*> params;
-    for (auto& def : host.defs) params.push_back(&def);
-    host.out_data.sequence_data = host.in_data.sequence_data;
-    EXPECT_EQ(EntryPointFunc(PF_Cmd_RENDER, &host.in_data, &host.out_data, params.data(), &out, nullptr),
-              PF_Err_NONE);
+  void RenderFrame(int frame) {
+    FakeWorld input(64, 48, false), output(64, 48, false);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) input.SetPixel(x, y, 255, 40, 60, 80);
+    EXPECT_EQ(host.RenderFrame(frame, output, input), PF_Err_NONE);
   }
 
   FakeHost host;

@@ -85,7 +85,51 @@ void FakeHost::RebuildParamList() {
   for (auto& def : defs) params.push_back(&def);
 }
 
-PF_Err FakeHost::Send(PF_Cmd cmd, void* extra) {
+FakeWorld::FakeWorld(int width, int height, bool deep, int paddingBytes) {
+  int channelBytes = deep ? 2 : 1;
+  def.width = width;
+  def.height = height;
+  def.rowbytes = width * 4 * channelBytes + paddingBytes;
+  def.world_flags = deep ? PF_WorldFlag_DEEP : 0;
+  bytes.assign(static_cast<size_t>(def.rowbytes) * static_cast<size_t>(height > 0 ? height : 0) + 1, 0);
+  def.data = bytes.data();
+}
+
+int FakeWorld::Channel(int x, int y, int c) const {
+  size_t at = static_cast<size_t>(y) * def.rowbytes;
+  if (def.world_flags & PF_WorldFlag_DEEP) {
+    uint16_t v;
+    std::memcpy(&v, &bytes[at + (static_cast<size_t>(x) * 4 + c) * 2], 2);
+    return v;
+  }
+  return bytes[at + static_cast<size_t>(x) * 4 + c];
+}
+
+void FakeWorld::SetPixel(int x, int y, int a, int r, int g, int b) {
+  size_t at = static_cast<size_t>(y) * def.rowbytes;
+  int values[4] = {a, r, g, b};
+  for (int c = 0; c < 4; ++c) {
+    if (def.world_flags & PF_WorldFlag_DEEP) {
+      uint16_t v = static_cast<uint16_t>(values[c]);
+      std::memcpy(&bytes[at + (static_cast<size_t>(x) * 4 + c) * 2], &v, 2);
+    } else {
+      bytes[at + static_cast<size_t>(x) * 4 + c] = static_cast<uint8_t>(values[c]);
+    }
+  }
+}
+
+PF_Err FakeHost::RenderFrame(int frame, FakeWorld& output, FakeWorld& input) {
+  in_data.current_time = frame;
+  in_data.time_step = 1;
+  in_data.local_time_step = 1;
+  in_data.time_scale = 25;
+  in_data.total_time = 48;
+  in_data.quality = PF_Quality_HI;
+  defs[0].u.ld = input.def;
+  return Send(PF_Cmd_RENDER, nullptr, &output.def);
+}
+
+PF_Err FakeHost::Send(PF_Cmd cmd, void* extra, PF_LayerDef* output) {
   current = this;
   RebuildParamList();
   in_data.utils = useHostHandles ? &utils : nullptr;
@@ -95,7 +139,7 @@ PF_Err FakeHost::Send(PF_Cmd cmd, void* extra) {
     in_data.utils = &stringsOnly;
   }
   out_data.sequence_data = in_data.sequence_data;
-  PF_Err err = EntryPointFunc(cmd, &in_data, &out_data, params.data(), nullptr, extra);
+  PF_Err err = EntryPointFunc(cmd, &in_data, &out_data, params.data(), output, extra);
   in_data.sequence_data = out_data.sequence_data;
   return err;
 }

@@ -10,6 +10,16 @@
 #include "platform/EffectInterface.h"
 #include "platform/MemoryManager.h"
 
+// A frame as a host hands it over: A, R, G, B channels of 8 or 16 bits.
+struct FakeWorld {
+  FakeWorld(int width, int height, bool deep, int paddingBytes = 0);
+  int Channel(int x, int y, int c) const;
+  void SetPixel(int x, int y, int a, int r, int g, int b);
+  bool operator==(const FakeWorld& other) const { return bytes == other.bytes; }
+  std::vector<uint8_t> bytes;
+  PF_LayerDef def{};
+};
+
 class FakeHost {
  public:
   struct UIUpdate {
@@ -22,7 +32,10 @@ class FakeHost {
   FakeHost(const FakeHost&) = delete;
   FakeHost& operator=(const FakeHost&) = delete;
 
-  PF_Err Send(PF_Cmd cmd, void* extra = nullptr);
+  PF_Err Send(PF_Cmd cmd, void* extra = nullptr, PF_LayerDef* output = nullptr);
+  // Renders frame `frame` of a sequence at one time unit per frame, over
+  // `input` (the layer parameter) into `output`.
+  PF_Err RenderFrame(int frame, FakeWorld& output, FakeWorld& input);
 
   // Runs global setup, parameter setup and sequence setup; points are handed
   // over in pixels of a layer of width x height.
@@ -53,6 +66,12 @@ class FakeHost {
   int height = 500;
 
   static FakeHost* current;
+
+  // The parameter array as the host hands it to the plug-in.
+  PF_ParamDef** ParamList() {
+    RebuildParamList();
+    return params.data();
+  }
 
  private:
   void RebuildParamList();

@@ -59,11 +59,15 @@ TEST_F(Meteorine, ParameterSetupRegistersTheTable) {
     const TParamSpec& row = kMeteorineParams[i - 1];
     SCOPED_TRACE(i);
     EXPECT_EQ(def.param_type, row.type);
-    if (row.type != PF_Param_GROUP_END) EXPECT_STREQ(def.name, row.name);
+    if (row.type != PF_Param_GROUP_END) {
+      EXPECT_STREQ(def.name, row.name);
+    }
     EXPECT_EQ(def.flags, 0);  // nothing supervised, no group starts collapsed
     bool custom = row.type == PF_Param_NO_DATA;
     EXPECT_EQ(def.ui_flags, custom ? PF_PUI_CONTROL : 0);
-    if (!custom) EXPECT_EQ(def.ui_width, 0);
+    if (!custom) {
+      EXPECT_EQ(def.ui_width, 0);
+    }
   }
   auto Popup = [&](int i) { return host.defs[i].u.pd; };
   EXPECT_EQ(Popup(kMeteorineStandardPath).value, 2);       // Bezier

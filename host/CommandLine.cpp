@@ -28,6 +28,7 @@ const std::vector<CommandSpec>& Commands() {
        {"--plugins", "--input", "--size", "--output", "--frames", "--set", "--preset", "--depth", "--quality",
         "--downsample", "--path", "--fps"}},
       {"panel", true, {"--plugins", "--output", "--move", "--click", "--set", "--preset", "--size", "--path"}},
+      {"presets", true, {"--plugins"}},
       {"help", false, {}},
   };
   return commands;
@@ -56,18 +57,19 @@ const char* UsageText() {
          "                   [--preset NAME] [--downsample N] [--path FILE] [--fps N]\n"
          "  quorelite panel EFFECT --output PANEL.png [--move X,Y]... [--click X,Y]... [--preset NAME]\n"
          "                   [--set NAME=VALUE]... [--size WxH] [--path FILE]\n"
+         "  quorelite presets EFFECT\n"
          "every command takes --plugins DIR (else QUORELITE_PLUGINS, else the build's plugins/)\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
-  if (arguments.empty()) throw HostError("no command given (list, params, render or panel; see quorelite help)");
+  if (arguments.empty()) throw HostError("no command given (list, params, render, panel or presets; see quorelite help)");
   line.command = arguments[0];
   if (line.command == "--help" || line.command == "-h") line.command = "help";
   const CommandSpec* command = nullptr;
   for (const CommandSpec& spec : Commands())
     if (line.command == spec.name) command = &spec;
-  if (!command) throw HostError("unknown command \"" + line.command + "\" (list, params, render or panel; see quorelite help)");
+  if (!command) throw HostError("unknown command \"" + line.command + "\" (list, params, render, panel or presets; see quorelite help)");
 
   std::vector<std::string> seen;
   for (size_t i = 1; i < arguments.size(); ++i) {

@@ -8,7 +8,7 @@
 namespace host {
 
 struct CommandLine {
-  std::string command;  // "list", "params", "render", "panel", "help"
+  std::string command;  // "list", "params", "render", "panel", "presets", "help"
   std::string effect;
   std::string plugins;  // --plugins DIR
   std::vector<std::pair<std::string, std::string>> sets;  // --set NAME=VALUE, in order

@@ -241,6 +241,12 @@ void RunPanel(const CommandLine& line, std::ostream&) {
   panel.reset();  // before the effect it shows
 }
 
+void RunPresets(const CommandLine& line, std::ostream& out) {
+  BundleInfo bundle = FindEffect(ResolvePluginsFolder(line.plugins), line.effect);
+  for (const PresetChoice& preset : ListPresets(bundle))
+    out << preset.name << "  " << preset.section << "  " << preset.entry.file << "\n";
+}
+
 int RunQuorelite(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   try {
     CommandLine line = ParseCommandLine(arguments);
@@ -254,6 +260,8 @@ int RunQuorelite(const std::vector<std::string>& arguments, std::ostream& out, s
       RunRender(line, out);
     } else if (line.command == "panel") {
       RunPanel(line, out);
+    } else if (line.command == "presets") {
+      RunPresets(line, out);
     }
     out.flush();
     return kExitSuccess;

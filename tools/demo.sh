@@ -34,3 +34,27 @@ for f in 0 6 12 18 24 30 36 42; do sheet="$sheet $out/meteorine/star_$(printf %0
 # shellcheck disable=SC2086
 "$build/bin/contactsheet" "$out/meteorine-sheet.png" 4 320 $sheet
 echo "out/meteorine/star_0000.png .. star_0047.png, contact sheet out/meteorine-sheet.png"
+
+echo
+echo "== Effect Controls panels and preset sheets"
+# The banner is every plug-in's first control, right below the panel's
+# header: the pointer at (36,115) is on its About button.
+"$build/bin/demoscene" "$out/preset-scene.png" 352 268 --opaque
+for effect in $("$host" list | cut -d' ' -f1); do
+  "$host" presets "$effect" > "$out/presets.txt" 2>/dev/null || continue
+  name=$(echo "$effect" | tr 'A-Z' 'a-z')
+  "$host" panel "$effect" --output "$out/$name-panel.png" --move 36,115
+  mkdir -p "$out/$name-presets"
+  frames=""
+  while read -r preset section file; do
+    # Meteorine's stars need time to leave their emitter: every preset is
+    # shown at the 40th frame of its sequence.
+    "$host" render "$effect" --preset "$preset" --input "$out/preset-scene.png" \
+      --output "$out/$name-presets/${preset}_%04d.png" --frames 0-39
+    frames="$frames $out/$name-presets/${preset}_0039.png"
+  done < "$out/presets.txt"
+  # shellcheck disable=SC2086
+  "$build/bin/contactsheet" "$out/$name-presets.png" 4 264 $frames
+  echo "out/$name-panel.png, and every preset of $effect in out/$name-presets.png"
+done
+rm -f "$out/presets.txt"

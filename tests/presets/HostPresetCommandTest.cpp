@@ -198,6 +198,15 @@ TEST(PresetOption, UnknownNamesAreOneLineListingTheNames) {
   EXPECT_NE(missing.err.find("cannot read its preset list"), std::string::npos) << missing.err;
 }
 
+TEST(PresetsCommand, ListsEveryPresetWithItsSectionAndFile) {
+  std::string plugins = ScratchPlugins("presets-command");
+  RunResult run = RunHost({"presets", "Meteorine", "--plugins", plugins});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n', run.out.find('\n') + 1) + 1),
+            "e0  Emmiter  e0.txt\ne1  Emmiter  e1.txt\n");
+  EXPECT_NE(run.out.find("g2  Geometry  g2.txt\n"), std::string::npos) << run.out;
+}
+
 TEST(PresetOption, APresetWhoseFileIsGoneIsAFailure) {
   std::string plugins = ScratchPlugins("preset-gone");
   fs::remove(fs::path(plugins) / "Pelluvia" / "e1.txt");

@@ -10,12 +10,17 @@ function(quorelite_system_library name)
     POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# quorelite_add_plugin(NAME <Name> SOURCES ... LIBS ... [TARGET <target>] [FOLDER <dir>])
+# quorelite_add_plugin(NAME <Name> SOURCES ... LIBS ... [TARGET <target>] [FOLDER <dir>]
+#                      [PRESETS <folder>/<list> BROWSERS "<index> <section>"...])
 # Builds <dir>/<Name>.plugin/Contents/Linux/<Name>.so with its Info.plist;
 # <dir> is the build's plugins/ unless FOLDER names another (test bundles).
 # Resources are added to the bundle with quorelite_bundle_resources().
+# PRESETS names the preset list beside the bundle and BROWSERS which custom
+# control shows which of its sections, as the plug-in's descriptor has them:
+# the host reads both from the Info.plist to apply presets by name, and
+# resources/presets/ lays out and renders the library.
 function(quorelite_add_plugin)
-  cmake_parse_arguments(P "" "NAME;TARGET;FOLDER" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "NAME;TARGET;FOLDER;PRESETS" "SOURCES;LIBS;BROWSERS" ${ARGN})
   set(target ${P_NAME})
   if(P_TARGET)
     set(target ${P_TARGET})
@@ -38,6 +43,16 @@ function(quorelite_add_plugin)
     -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin-exports.map)
   set(QUORELITE_PLUGIN_NAME ${P_NAME})
   set(QUORELITE_PLUGIN_IDENTIFIER ${QUORELITE_BUNDLE_DOMAIN}.Glimmerforge.${P_NAME})
+  set(QUORELITE_PLUGIN_PRESET_KEYS "")
+  if(P_PRESETS)
+    list(JOIN P_BROWSERS "|" browsers)
+    set(QUORELITE_PLUGIN_PRESET_KEYS
+      "\t<key>QuorelitePresetList</key>\n\t<string>${P_PRESETS}</string>\n\t<key>QuorelitePresetBrowsers</key>\n\t<string>${browsers}</string>\n")
+    if(NOT P_FOLDER)
+      set_property(GLOBAL PROPERTY QUORELITE_PRESETS_${target} ${P_PRESETS})
+      set_property(GLOBAL PROPERTY QUORELITE_PLUGIN_NAME_${target} ${P_NAME})
+    endif()
+  endif()
   configure_file(${CMAKE_SOURCE_DIR}/cmake/Info.plist.in ${bundle}/Contents/Info.plist @ONLY)
   if(NOT P_FOLDER)
     set_property(GLOBAL APPEND PROPERTY QUORELITE_PLUGINS ${target})

@@ -128,7 +128,34 @@ BundleInfo ReadBundle(const std::string& bundleFolder) {
   if (!IsPlainFileName(executable)) throw HostError(bundleFolder + ": Info.plist names no usable CFBundleExecutable");
   bundle.executable = bundle.folder + "/Contents/Linux/" + executable;
   if (!IsFile(bundle.executable)) throw HostError(bundleFolder + ": missing Contents/Linux/" + executable);
+  bundle.presetList = PlistString(plist, "QuorelitePresetList");
+  if (!bundle.presetList.empty()) {
+    if (bundle.presetList[0] == '/' || bundle.presetList.find("..") != std::string::npos)
+      throw HostError(bundleFolder + ": QuorelitePresetList must name a file beside the bundle");
+    bundle.presetBrowsers = ParsePresetBrowsers(PlistString(plist, "QuorelitePresetBrowsers"));
+  }
   return bundle;
+}
+
+std::string BundleInfo::PluginsFolder() const { return folder.substr(0, folder.rfind('/') + 1); }
+
+std::vector<BundleInfo::Browser> ParsePresetBrowsers(const std::string& text) {
+  std::vector<BundleInfo::Browser> browsers;
+  size_t start = 0;
+  for (;;) {
+    size_t bar = text.find('|', start);
+    std::string item = Trim(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    size_t blank = item.find(' ');
+    long long index = 0;
+    std::string section = blank == std::string::npos ? "" : Trim(item.substr(blank + 1));
+    if (blank == std::string::npos || !ParseInteger(item.substr(0, blank), index) || index < 1 ||
+        index >= PF_MAX_EFFECT_PARAMS || section.empty())
+      throw HostError("bad QuorelitePresetBrowsers \"" + text + "\": give INDEX SECTION|INDEX SECTION...");
+    browsers.push_back({static_cast<int>(index), section});
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return browsers;
 }
 
 std::vector<BundleInfo> FindBundles(const std::string& folder, std::vector<std::string>* skipped) {

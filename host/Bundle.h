@@ -15,7 +15,24 @@ struct BundleInfo {
   std::string version;     // CFBundleShortVersionString, may be empty
   std::string folder;      // absolute path of <Name>.plugin
   std::string executable;  // absolute path of Contents/Linux/<executable>
+  // The preset list beside the bundle ("Pelluvia/Pelluvia.prs", from the
+  // QuorelitePresetList key; empty for a plug-in without presets) and the
+  // browsers: which parameter shows which section of it (from
+  // QuorelitePresetBrowsers, "3 Emmiter|38 Geometry").
+  std::string presetList;
+  struct Browser {
+    int param;
+    std::string section;
+  };
+  std::vector<Browser> presetBrowsers;
+
+  // The folder that holds the bundle, with a trailing "/".
+  std::string PluginsFolder() const;
 };
+
+// "3 Emmiter|38 Geometry" -> {{3, "Emmiter"}, {38, "Geometry"}}; throws
+// HostError on anything else.
+std::vector<BundleInfo::Browser> ParsePresetBrowsers(const std::string& text);
 
 // The plug-ins folder: the given one, else QUORELITE_PLUGINS, else the
 // plugins/ folder of the build beside the program (<exe dir>/../plugins).

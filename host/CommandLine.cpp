@@ -18,15 +18,17 @@ struct CommandSpec {
   std::vector<const char*> options;
 };
 
-// New commands and options (--preset, panel) join these tables.
+// New commands and options join these tables.
 const std::vector<CommandSpec>& Commands() {
   static const std::vector<CommandSpec> commands = {
       {"list", false, {"--plugins"}},
-      {"params", true, {"--plugins", "--set", "--json", "--size", "--path"}},
+      {"params", true, {"--plugins", "--set", "--preset", "--json", "--size", "--path"}},
       {"render",
        true,
-       {"--plugins", "--input", "--size", "--output", "--frames", "--set", "--depth", "--quality", "--downsample",
-        "--path", "--fps"}},
+       {"--plugins", "--input", "--size", "--output", "--frames", "--set", "--preset", "--depth", "--quality",
+        "--downsample", "--path", "--fps"}},
+      {"panel", true, {"--plugins", "--output", "--move", "--click", "--set", "--preset", "--size", "--path"}},
+      {"presets", true, {"--plugins"}},
       {"help", false, {}},
   };
   return commands;
@@ -39,6 +41,7 @@ const std::vector<OptionSpec>& ValueOptions() {
       {"--frames", &CommandLine::frames},   {"--depth", &CommandLine::depth},
       {"--quality", &CommandLine::quality}, {"--downsample", &CommandLine::downsample},
       {"--path", &CommandLine::path},       {"--fps", &CommandLine::fps},
+      {"--preset", &CommandLine::preset},
   };
   return options;
 }
@@ -48,22 +51,25 @@ const std::vector<OptionSpec>& ValueOptions() {
 const char* UsageText() {
   return "usage:\n"
          "  quorelite list [--plugins DIR]\n"
-         "  quorelite params EFFECT [--set NAME=VALUE]... [--json] [--size WxH] [--path FILE]\n"
+         "  quorelite params EFFECT [--set NAME=VALUE]... [--preset NAME] [--json] [--size WxH] [--path FILE]\n"
          "  quorelite render EFFECT (--input IMG.png | --size WxH) --output OUT.png|PATTERN_%04d.png\n"
          "                   [--frames A-B|LIST] [--set NAME=VALUE]... [--depth 8|16] [--quality high|draft]\n"
-         "                   [--downsample N] [--path FILE] [--fps N]\n"
+         "                   [--preset NAME] [--downsample N] [--path FILE] [--fps N]\n"
+         "  quorelite panel EFFECT --output PANEL.png [--move X,Y]... [--click X,Y]... [--preset NAME]\n"
+         "                   [--set NAME=VALUE]... [--size WxH] [--path FILE]\n"
+         "  quorelite presets EFFECT\n"
          "every command takes --plugins DIR (else QUORELITE_PLUGINS, else the build's plugins/)\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
-  if (arguments.empty()) throw HostError("no command given (list, params or render; see quorelite help)");
+  if (arguments.empty()) throw HostError("no command given (list, params, render, panel or presets; see quorelite help)");
   line.command = arguments[0];
   if (line.command == "--help" || line.command == "-h") line.command = "help";
   const CommandSpec* command = nullptr;
   for (const CommandSpec& spec : Commands())
     if (line.command == spec.name) command = &spec;
-  if (!command) throw HostError("unknown command \"" + line.command + "\" (list, params or render; see quorelite help)");
+  if (!command) throw HostError("unknown command \"" + line.command + "\" (list, params, render, panel or presets; see quorelite help)");
 
   std::vector<std::string> seen;
   for (size_t i = 1; i < arguments.size(); ++i) {
@@ -93,6 +99,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!hasValue) {
       if (i + 1 >= arguments.size()) throw HostError(name + " needs a value");
       value = arguments[++i];
+    }
+    if (name == "--move" || name == "--click") {
+      line.pointer.push_back({name == "--click", value});
+      continue;
     }
     if (name == "--set") {
       size_t split = value.find('=');

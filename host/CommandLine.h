@@ -8,12 +8,18 @@
 namespace host {
 
 struct CommandLine {
-  std::string command;  // "list", "params", "render", "help"
+  std::string command;  // "list", "params", "render", "panel", "presets", "help"
   std::string effect;
   std::string plugins;  // --plugins DIR
   std::vector<std::pair<std::string, std::string>> sets;  // --set NAME=VALUE, in order
   bool json = false;
-  std::string size, input, output, frames, depth, quality, downsample, path, fps;
+  std::string size, input, output, frames, depth, quality, downsample, path, fps, preset;
+  // --move X,Y and --click X,Y of panel, in the order given.
+  struct PointerEvent {
+    bool click;
+    std::string point;
+  };
+  std::vector<PointerEvent> pointer;
 };
 
 // Reads argv[1..]. Options take their value as the next argument or after

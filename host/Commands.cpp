@@ -13,25 +13,45 @@
 #include "HostError.h"
 #include "MaskPath.h"
 #include "ParamReport.h"
+#include "Panel.h"
 #include "ParamValue.h"
+#include "Presets.h"
 #include "Sequence.h"
 #include "platform/PngImage.h"
 
 namespace host {
 namespace {
 
-// The effect of a command, loaded, set up and with the command's values.
-std::unique_ptr<Effect> OpenEffect(const CommandLine& line, const LayerSize& layer, const MaskPath* path) {
+// The effect of a command, loaded, set up and with the command's values:
+// the preset first, clicked in the panel as a user would, then each --set.
+// With panel, the panel stays open for the command (and shows the values).
+std::unique_ptr<Effect> OpenEffect(const CommandLine& line, const LayerSize& layer, const MaskPath* path,
+                                   std::unique_ptr<Panel>* panel = nullptr) {
   std::string folder = ResolvePluginsFolder(line.plugins);
   BundleInfo bundle = FindEffect(folder, line.effect);
   PF_EntryPointFunc entry = LoadBundle(bundle);
   auto effect = std::make_unique<Effect>(bundle, entry, layer);
   effect->Open();
   if (path) effect->ChoosePath(effect->AddPath(*path));
+  std::unique_ptr<Panel> shown;
+  if (!line.preset.empty() || panel) {
+    effect->UpdateParamsUI();
+    shown = std::make_unique<Panel>(*effect);
+    if (!line.preset.empty()) ApplyPreset(*shown, bundle, line.preset);
+  }
   for (const auto& set : line.sets) effect->SetValue(set.first, set.second);
   effect->UpdateParamsUI();
+  if (panel) {
+    if (!line.sets.empty()) shown->Draw();
+    *panel = std::move(shown);
+  }
   return effect;
 }
+
+struct PanelEvent {
+  bool click;
+  int x, y;
+};
 
 MaskPath ReadPathOption(const std::string& file) {
   MaskPath path;
@@ -197,6 +217,36 @@ void RunRender(const CommandLine& line, std::ostream& out) {
   (void)out;
 }
 
+void RunPanel(const CommandLine& line, std::ostream&) {
+  if (line.output.empty()) throw HostError("panel needs --output PANEL.png");
+  std::vector<PanelEvent> events;
+  for (const CommandLine::PointerEvent& pointer : line.pointer) {
+    PanelEvent event{pointer.click, 0, 0};
+    ParsePanelPoint(pointer.point, pointer.click ? "--click" : "--move", event.x, event.y);
+    events.push_back(event);
+  }
+  LayerSize layer = line.size.empty() ? LayerSize() : ParseSize(line.size, "--size");
+  std::unique_ptr<MaskPath> path;
+  if (!line.path.empty()) path = std::make_unique<MaskPath>(ReadPathOption(line.path));
+  std::unique_ptr<Panel> panel;
+  std::unique_ptr<Effect> effect = OpenEffect(line, layer, path.get(), &panel);
+  for (const PanelEvent& event : events) {
+    if (event.click)
+      panel->Click(event.x, event.y);
+    else
+      panel->Move(event.x, event.y);
+  }
+  std::string error;
+  if (!platform::WritePng(line.output, panel->Image(), error)) throw HostError("cannot write output: " + error);
+  panel.reset();  // before the effect it shows
+}
+
+void RunPresets(const CommandLine& line, std::ostream& out) {
+  BundleInfo bundle = FindEffect(ResolvePluginsFolder(line.plugins), line.effect);
+  for (const PresetChoice& preset : ListPresets(bundle))
+    out << preset.name << "  " << preset.section << "  " << preset.entry.file << "\n";
+}
+
 int RunQuorelite(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   try {
     CommandLine line = ParseCommandLine(arguments);
@@ -208,6 +258,10 @@ int RunQuorelite(const std::vector<std::string>& arguments, std::ostream& out, s
       RunParams(line, out);
     } else if (line.command == "render") {
       RunRender(line, out);
+    } else if (line.command == "panel") {
+      RunPanel(line, out);
+    } else if (line.command == "presets") {
+      RunPresets(line, out);
     }
     out.flush();
     return kExitSuccess;

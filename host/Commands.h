@@ -13,6 +13,8 @@ namespace host {
 void RunList(const CommandLine& line, std::ostream& out, std::ostream& err);
 void RunParams(const CommandLine& line, std::ostream& out);
 void RunRender(const CommandLine& line, std::ostream& out);
+void RunPanel(const CommandLine& line, std::ostream& out);
+void RunPresets(const CommandLine& line, std::ostream& out);
 
 // The whole program: parses arguments (argv without the program's name),
 // runs the command, reports a failure as one line "quorelite: ..." on err.

@@ -1,5 +1,6 @@
 #include "Effect.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -139,6 +140,12 @@ PF_Fixed ScaleFixed(PF_Fixed value, double factor) {
 
 std::string ErrorText(PF_Err err) { return "error " + std::to_string(err); }
 
+// A value kept inside [low, high]; a range that holds nothing keeps it as it is.
+template <typename T>
+T Within(T value, T low, T high) {
+  return low <= high ? std::clamp(value, low, high) : value;
+}
+
 }  // namespace
 
 Effect::Effect(BundleInfo bundle, PF_EntryPointFunc entry, LayerSize layer)
@@ -266,6 +273,68 @@ void Effect::Render(const RenderRequest& request, World& input, World& output) {
   BuildParams(factor, &input.Layer());
   PF_Err err = Call(PF_Cmd_RENDER, callParams_.data(), &output.Layer(), nullptr);
   if (err != PF_Err_NONE) throw HostError(bundle_.name + ": render failed (" + ErrorText(err) + ")", kExitFailure);
+}
+
+EventResult Effect::SendEvent(PF_EventExtra& extra) {
+  BuildParams(1, nullptr);
+  for (PF_ParamDef& def : callDefs_) def.uu.change_flags = PF_ChangeFlag_NONE;
+  // The out flags of an event are its own; the plug-in's flags of global
+  // setup stay what they were.
+  PF_OutFlags kept = out_data_.out_flags;
+  out_data_.out_flags = PF_OutFlag_NONE;
+  extra.evt_out_flags = PF_EO_NONE;
+  PF_Err err = Call(PF_Cmd_EVENT, callParams_.data(), nullptr, &extra);
+  EventResult result;
+  result.outFlags = extra.evt_out_flags;
+  result.refresh = (out_data_.out_flags & PF_OutFlag_REFRESH_UI) != 0;
+  out_data_.out_flags = kept;
+  if (err != PF_Err_NONE) throw HostError(bundle_.name + ": event failed (" + ErrorText(err) + ")", kExitFailure);
+  result.changed = ReadBackChangedValues();
+  return result;
+}
+
+bool Effect::ReadBackChangedValues() {
+  bool changed = false;
+  for (size_t i = 1; i < parameters_.size() && i < callDefs_.size(); ++i) {
+    const PF_ParamDef& from = callDefs_[i];
+    if (!(from.uu.change_flags & PF_ChangeFlag_CHANGED_VALUE)) continue;
+    PF_ParamDef& own = parameters_[i].def;
+    if (from.param_type != own.param_type) continue;
+    switch (own.param_type) {
+      case PF_Param_SLIDER:
+        own.u.sd.value = Within(from.u.sd.value, own.u.sd.valid_min, own.u.sd.valid_max);
+        break;
+      case PF_Param_FIX_SLIDER:
+        own.u.fd.value = Within(from.u.fd.value, own.u.fd.valid_min, own.u.fd.valid_max);
+        break;
+      case PF_Param_ANGLE:
+        own.u.ad.value = from.u.ad.value;
+        break;
+      case PF_Param_CHECKBOX:
+        own.u.bd.value = from.u.bd.value ? 1 : 0;
+        break;
+      case PF_Param_COLOR:
+        own.u.cd.value = from.u.cd.value;
+        break;
+      case PF_Param_POINT:
+        own.u.td.x_value = from.u.td.x_value;
+        own.u.td.y_value = from.u.td.y_value;
+        break;
+      case PF_Param_POPUP:
+        own.u.pd.value = Within<A_long>(from.u.pd.value, 1, own.u.pd.num_choices);
+        break;
+      case PF_Param_FLOAT_SLIDER:
+        own.u.fs_d.value = from.u.fs_d.value;
+        break;
+      case PF_Param_PATH:
+        if (from.u.path_d.path_id == 0 || KnownPath(from.u.path_d.path_id)) own.u.path_d.path_id = from.u.path_d.path_id;
+        break;
+      default:
+        continue;
+    }
+    changed = true;
+  }
+  return changed;
 }
 
 int Effect::CheckedOutPaths() const {

@@ -30,6 +30,14 @@ struct PF_PathOutline {
 
 namespace host {
 
+// What one event did: the plug-in's answer, whether it asked the host to
+// refresh the controls, and whether it changed values.
+struct EventResult {
+  A_long outFlags = 0;  // the event's evt_out_flags
+  bool refresh = false;
+  bool changed = false;
+};
+
 struct RenderRequest {
   FrameTime time;
   PF_Quality quality = PF_Quality_HI;
@@ -51,6 +59,14 @@ class Effect {
   void ParamsSetup();
   void SequenceSetup();
   void UpdateParamsUI();
+  // PF_Cmd_EVENT with extra, the current values handed over as for any
+  // command. Values that the plug-in flags as changed (uu.change_flags) are
+  // read back as a host reads them, kept within the control's valid range.
+  EventResult SendEvent(PF_EventExtra& extra);
+  // Whether groups that ask to start collapsed do (out_flags2).
+  bool GroupsMayStartCollapsed() const {
+    return (out_data_.out_flags2 & PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG) != 0;
+  }
   // One frame: input and output are worlds of the output's size, that is
   // the layer's divided by the request's downsample factor.
   void Render(const RenderRequest& request, World& input, World& output);
@@ -88,6 +104,8 @@ class Effect {
   // The params array of a command: copies of the definitions with their
   // current values, scaled for a downsampled render, params[0] the input.
   void BuildParams(int downsample, PF_LayerDef* input);
+  // Copies the flagged values of the last command's definitions back.
+  bool ReadBackChangedValues();
 
   BundleInfo bundle_;
   PF_EntryPointFunc entry_;

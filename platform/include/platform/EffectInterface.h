@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/MacTypes.h"
+#include "platform/QuickDraw.h"
 
 typedef int32_t A_long;
 typedef uint32_t A_u_long;
@@ -112,7 +113,8 @@ enum {
   PF_Param_COLOR = 5,
   PF_Param_POINT = 6,
   PF_Param_POPUP = 7,
-  PF_Param_NO_DATA = 10,
+  PF_Param_NO_DATA = 9,
+  PF_Param_FLOAT_SLIDER = 10,
   PF_Param_PATH = 12,
   PF_Param_GROUP_START = 13,
   PF_Param_GROUP_END = 14,
@@ -226,6 +228,16 @@ struct PF_PopupDef {
   } u;
 };
 
+struct PF_FloatSliderDef {
+  PF_FpLong value;
+  PF_FpLong phase;
+  PF_FpLong valid_min, valid_max;
+  PF_FpLong slider_min, slider_max;
+  PF_FpLong dephault;
+  A_short precision;
+  A_short display_flags;
+};
+
 struct PF_PathDef {
   PF_PathID path_id;  // 0 for none
   PF_PathID dephault;
@@ -240,6 +252,7 @@ union PF_ParamDefUnion {
   PF_ColorDef cd;
   PF_PointDef td;
   PF_PopupDef pd;
+  PF_FloatSliderDef fs_d;
   PF_PathDef path_d;
 };
 
@@ -296,8 +309,6 @@ enum { PF_EA_NONE = 0, PF_EA_PARAM_TITLE = 1, PF_EA_CONTROL = 2 };
 enum { PF_EI_NONE = 0, PF_EI_DONT_DRAW = 1L << 0 };
 
 enum { PF_EO_NONE = 0, PF_EO_HANDLED_EVENT = 1L << 0 };
-
-typedef struct GrafPort* CGrafPtr;  // a QuickDraw port
 
 struct PF_Context {
   A_long magic;

@@ -1,0 +1,158 @@
+#include "Presets.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "HostError.h"
+#include "ParamValue.h"
+
+namespace host {
+namespace {
+
+// The browser's geometry, as it lays itself out in its control.
+constexpr int kSlotWidth = 94;
+constexpr int kArrowInset = 12;
+constexpr int kArrowY = 37;
+constexpr int kThumbnailMiddleY = 35;
+// The plug-ins hold a preset's path in 256 bytes.
+constexpr size_t kPresetPathLimit = 255;
+
+std::string ListPath(const BundleInfo& bundle) { return bundle.PluginsFolder() + bundle.presetList; }
+
+}  // namespace
+
+std::string PresetFolder(const BundleInfo& bundle) {
+  size_t slash = bundle.presetList.rfind('/');
+  return bundle.PluginsFolder() + (slash == std::string::npos ? "" : bundle.presetList.substr(0, slash + 1));
+}
+
+std::vector<PresetChoice> ListPresets(const BundleInfo& bundle) {
+  if (bundle.presetList.empty() || bundle.presetBrowsers.empty())
+    throw HostError(bundle.name + " has no presets");
+  std::ifstream file(ListPath(bundle), std::ios::binary);
+  if (!file) throw HostError(bundle.name + ": cannot read its preset list " + ListPath(bundle), kExitFailure);
+  std::ostringstream text;
+  text << file.rdbuf();
+  std::vector<PresetChoice> choices;
+  for (const BundleInfo::Browser& browser : bundle.presetBrowsers) {
+    std::vector<PresetEntry> places = ReadPresetSection(text.str(), browser.section);
+    for (size_t i = 0; i < places.size(); ++i) {
+      if (places[i].file.empty()) continue;
+      PresetChoice choice;
+      choice.name = PresetName(places[i].file);
+      choice.entry = places[i];
+      choice.browserParam = browser.param;
+      choice.section = browser.section;
+      choice.place = i;
+      choice.placeCount = places.size();
+      choices.push_back(choice);
+    }
+  }
+  return choices;
+}
+
+void ApplyPreset(Panel& panel, const BundleInfo& bundle, const std::string& name) {
+  std::vector<PresetChoice> choices = ListPresets(bundle);
+  const PresetChoice* chosen = nullptr;
+  for (const PresetChoice& choice : choices) {
+    if (EqualsIgnoringCase(choice.name, name) || EqualsIgnoringCase(choice.entry.file, name)) {
+      chosen = &choice;
+      break;
+    }
+  }
+  if (!chosen) {
+    std::string names;
+    for (const PresetChoice& choice : choices) names += (names.empty() ? "" : ", ") + choice.name;
+    if (names.empty()) throw HostError("no preset named \"" + name + "\": the preset list of " + bundle.name + " is empty");
+    throw HostError("no preset named \"" + name + "\" for " + bundle.name + "; there are: " + names);
+  }
+  std::string path = PresetFolder(bundle) + chosen->entry.file;
+  if (path.size() > kPresetPathLimit)
+    throw HostError(bundle.name + " cannot open " + path + ": the path is longer than its 255 bytes", kExitFailure);
+  const Panel::Control* control = panel.ControlOf(chosen->browserParam);
+  if (!control || !control->shown)
+    throw HostError(bundle.name + ": the browser of \"" + chosen->section + "\" is not in the panel", kExitFailure);
+
+  BrowserView view(control->frame, static_cast<int>(chosen->placeCount));
+  const int place = static_cast<int>(chosen->place);
+  for (size_t step = 0; !view.Shows(place); ++step) {
+    if (step > chosen->placeCount + 1)
+      throw HostError(bundle.name + ": the browser does not scroll to \"" + name + "\"", kExitFailure);
+    int x, y;
+    bool back = place < view.First();
+    if (back)
+      view.LeftArrow(x, y);
+    else
+      view.RightArrow(x, y);
+    panel.Move(x, y);
+    panel.Click(x, y);
+    view.ScrollBy(back ? -1 : 1);
+  }
+  int x, y;
+  view.PointOf(place, x, y);
+  panel.Move(x, y);
+  EventResult result = panel.Click(x, y);
+  if (!result.refresh)
+    throw HostError(bundle.name + " did not apply the preset \"" + name + "\" (can it read " + path + "?)",
+                    kExitFailure);
+}
+
+BrowserView::BrowserView(const Rect& frame, int count) : frame_(frame), count_(count) {
+  stripX_ = frame.left + 24;
+  stripY_ = frame.top + 2;
+  stripWidth_ = frame.right - frame.left - 48;
+  Normalize();
+}
+
+void BrowserView::Normalize() {
+  if (first_ < 0) {
+    first_ = 0;
+    offset_ = 0;
+  }
+  int visible = stripWidth_ / kSlotWidth + 1;
+  last_ = first_ + visible;
+  if (last_ > count_) {
+    first_ = count_ - visible;
+    if (first_ < 0) first_ = 0;
+    last_ = count_;
+    offset_ = stripWidth_ % kSlotWidth - kSlotWidth;
+  } else if (last_ < count_ && offset_ != 0) {
+    offset_ = 0;
+    ++first_;
+    ++last_;
+  } else if (last_ == count_ && offset_ != 0) {
+    offset_ = stripWidth_ % kSlotWidth - kSlotWidth;
+  }
+  if (visible > count_) {
+    offset_ = 0;
+    first_ = 0;
+  }
+}
+
+bool BrowserView::Shows(int place) const {
+  if (place < first_ || place >= last_) return false;
+  int middle = offset_ + kSlotWidth * (place - first_) + kSlotWidth / 2;
+  return middle >= 0 && middle <= stripWidth_;
+}
+
+void BrowserView::PointOf(int place, int& x, int& y) const {
+  x = stripX_ + offset_ + kSlotWidth * (place - first_) + kSlotWidth / 2;
+  y = stripY_ + kThumbnailMiddleY;
+}
+
+void BrowserView::LeftArrow(int& x, int& y) const {
+  x = frame_.left + kArrowInset;
+  y = frame_.top + kArrowY;
+}
+
+void BrowserView::RightArrow(int& x, int& y) const {
+  x = frame_.right - kArrowInset;
+  y = frame_.top + kArrowY;
+}
+
+void BrowserView::ScrollBy(int step) {
+  first_ += step;
+  Normalize();
+}
+
+}  // namespace host

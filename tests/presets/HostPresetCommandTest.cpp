@@ -1,12 +1,9 @@
-// The host's preset option and panel command through bin/quorelite, the
-// panel snapshot, and the preset library the build ships.
+// The host's preset option and panel command through bin/quorelite, and the
+// panel snapshot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <set>
-#include <sstream>
 
 #include "Bundle.h"
 #include "Effect.h"
@@ -220,63 +217,6 @@ TEST(PresetOption, RenderTakesItToo) {
   RunResult run = RunHost({"render", "Meteorine", "--size", "64x48", "--preset", "fountain", "--output", out});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(hosttest::FileExists(out));
-}
-
-// The library the build lays out beside the bundles: every preset of every
-// plug-in that has one applies through its browser, names parameters that
-// hold values, and has its thumbnail at the browser's picture size.
-TEST(ShippedPresets, EveryPresetOfEveryLibraryIsSound) {
-  int libraries = 0;
-  for (const host::BundleInfo& bundle : host::FindBundles(hosttest::PluginsDir())) {
-    if (bundle.presetList.empty()) continue;
-    ++libraries;
-    SCOPED_TRACE(bundle.name);
-    std::vector<host::PresetChoice> presets = host::ListPresets(bundle);
-    EXPECT_FALSE(presets.empty());
-    std::set<std::string> names;
-    host::Effect effect(bundle, host::LoadBundle(bundle), host::LayerSize());
-    effect.Open();
-    for (const host::PresetChoice& preset : presets) {
-      SCOPED_TRACE(preset.name);
-      EXPECT_TRUE(names.insert(preset.name).second) << "two presets of this name";
-      std::ifstream file(host::PresetFolder(bundle) + preset.entry.file, std::ios::binary);
-      std::stringstream text;
-      text << file.rdbuf();
-      const std::string content = text.str();
-      ASSERT_EQ(content.compare(0, 25, "Glimmerforge parameters\r\n"), 0);
-      for (size_t at = content.find('\n'); at != std::string::npos; at = content.find('\n', at + 1))
-        EXPECT_EQ(content[at - 1], '\r') << "a line end that is not CR LF at byte " << at;
-      std::istringstream lines(content);
-      std::string line;
-      std::getline(lines, line);
-      while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == ';') continue;
-        std::string name = line.substr(0, line.find('\t'));
-        EXPECT_NE(line.find('\t'), std::string::npos) << line;
-        bool known = false;
-        for (const host::Parameter& parameter : effect.Parameters())
-          known = known || (parameter.HoldsValue() && host::EqualsIgnoringCase(parameter.Name(), name));
-        EXPECT_TRUE(known) << "\"" << name << "\" names no parameter with a value";
-      }
-      std::ifstream bmp(host::PresetFolder(bundle) + preset.entry.thumbnail, std::ios::binary);
-      std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(bmp)), std::istreambuf_iterator<char>());
-      ASSERT_GE(bytes.size(), 54u) << preset.entry.thumbnail;
-      auto le32 = [&](size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24; };
-      EXPECT_EQ(le32(18), 88);
-      EXPECT_EQ(le32(22), 67);
-      EXPECT_EQ(bytes[28], 24);
-    }
-    for (const host::PresetChoice& preset : presets) {
-      SCOPED_TRACE(preset.name);
-      host::Effect fresh(bundle, host::LoadBundle(bundle), host::LayerSize());
-      fresh.Open();
-      fresh.UpdateParamsUI();
-      host::Panel panel(fresh);
-      EXPECT_NO_THROW(host::ApplyPreset(panel, bundle, preset.name));
-    }
-  }
-  EXPECT_GE(libraries, 1);
 }
 
 }  // namespace

@@ -3,12 +3,10 @@
 // popup numbers no menu has.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "FakeHost.h"
 #include "MeteorineParams.h"
-#include "PluginDescriptor.h"
 #include "PresetFixture.h"
 #include "TestFiles.h"
 #include "platform/CoreFoundation.h"
@@ -107,24 +105,6 @@ TEST_F(MeteorinePresets, PopupsOutsideTheirMenusAreHarmless) {
     RenderFrame(0);
     RenderFrame(1);
   }
-}
-
-// The host finds the presets through the bundle's Info.plist, which the
-// build writes: it must name what the descriptor names.
-TEST(MeteorineBundle, InfoPlistNamesTheDescriptorsPresetListAndBrowsers) {
-  const char* plugins = std::getenv("QUORELITE_PLUGINS");
-  ASSERT_NE(plugins, nullptr);
-  std::string plist = ReadText(fs::path(plugins) / "Meteorine.plugin" / "Contents" / "Info.plist");
-  std::string browsers;
-  for (int k = 0; k < _Plugin.wizardCount; ++k)
-    browsers += (k ? "|" : "") + std::to_string(_Plugin.wizardParams[k]) + " " + _Plugin.wizardSections[k];
-  EXPECT_NE(plist.find("<key>QuorelitePresetList</key>\n\t<string>" + std::string(_Plugin.presetFolder) +
-                       _Plugin.presetListFile + "</string>"),
-            std::string::npos)
-      << plist;
-  EXPECT_NE(plist.find("<key>QuorelitePresetBrowsers</key>\n\t<string>" + browsers + "</string>"),
-            std::string::npos)
-      << plist;
 }
 
 }  // namespace

@@ -110,8 +110,12 @@ struct TVec {
 
 }  // namespace mix_sse2
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace mix_avx2 {
 
 struct TVec {
@@ -181,7 +185,11 @@ struct TVec {
 #include "MixVector.h"
 
 }  // namespace mix_avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif
 

@@ -6,7 +6,7 @@
 #include "Wizard.h"
 #include "platform/EffectInterface.h"
 
-struct TParticle;
+class TParticle;
 
 struct TParticleStore {
   TParticle* particles;  // capacity records from NewPtr; null until the first render

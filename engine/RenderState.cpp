@@ -84,4 +84,12 @@ float _ValueJitterAmp = 0, _ValueJitterFreq = 0;
 float _ColorJitterAmp = 0, _ColorJitterFreq = 0;
 float _time = 0;
 
+float _Left = 0, _Top = 0;
+unsigned char _FasciaType = 0;
+float _FasciaSize = 0, _FasciaSize2 = 0;
+float _FasciaWidth = 0, _FasciaWidth1 = 0;
+int _FasciaCount = 0;
+float _FasciaDispersion = 0, _FasciaAngle = 0, _FasciaValue = 0, _FasciaRainbow = 0;
+int _FasciaR = 0, _FasciaG = 0, _FasciaB = 0;
+
 float* _bytemask = nullptr;

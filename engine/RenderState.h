@@ -96,5 +96,16 @@ extern float _ValueJitterAmp, _ValueJitterFreq;
 extern float _ColorJitterAmp, _ColorJitterFreq;
 extern float _time;  // frame index as a float
 
+// ---- The single glint -------------------------------------------------------------
+extern float _Left, _Top;  // glint centre in pixels
+extern unsigned char _FasciaType;
+extern float _FasciaSize;    // ray length, pixels
+extern float _FasciaSize2;   // length of the cross's odd rays, relative
+extern float _FasciaWidth;   // ray width, pixels
+extern float _FasciaWidth1;  // ring width of the round and arched glints, relative
+extern int _FasciaCount;
+extern float _FasciaDispersion, _FasciaAngle, _FasciaValue, _FasciaRainbow;
+extern int _FasciaR, _FasciaG, _FasciaB;
+
 // ---- Per-frame buffers -------------------------------------------------------------
 extern float* _bytemask;  // source mask, _width x _height floats, row-major; null when none

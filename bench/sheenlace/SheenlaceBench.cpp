@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FakeHost.h"
+#include "SceneWorld.h"
 #include "Masks.h"
 #include "RenderState.h"
 #include "SheenlaceParams.h"
@@ -16,36 +17,7 @@
 
 namespace {
 
-const platform::PngImage& Scene() {
-  static platform::PngImage scene = [] {
-    platform::PngImage image;
-    std::string error;
-    if (!platform::ReadPng(SHEENLACE_BENCH_SCENE, image, error)) {
-      std::fprintf(stderr, "sheenlace_bench: %s\n", error.c_str());
-      std::exit(2);
-    }
-    return image;
-  }();
-  return scene;
-}
-
-// The scene as a host hands a layer over: A, R, G, B, 8 or 16 bits.
-FakeWorld SceneWorld(bool deep) {
-  const platform::PngImage& scene = Scene();
-  FakeWorld world(scene.width, scene.height, deep);
-  const double top = scene.bitDepth == 16 ? 65535.0 : 255.0;
-  for (int y = 0; y < scene.height; ++y)
-    for (int x = 0; x < scene.width; ++x) {
-      const uint16_t* p = &scene.samples[(static_cast<size_t>(y) * scene.width + x) * 4];
-      int c[4] = {p[3], p[0], p[1], p[2]};
-      if (deep)
-        for (int& v : c) v = static_cast<int>(v * 32768.0 / top + 0.5);
-      else if (scene.bitDepth == 16)
-        for (int& v : c) v = static_cast<int>(v * 255.0 / top + 0.5);
-      world.SetPixel(x, y, c[0], c[1], c[2], c[3]);
-    }
-  return world;
-}
+FakeWorld SceneWorld(bool deep) { return ::SceneWorld(QUORELITE_BENCH_SCENE, deep); }
 
 // The defaults' colour mask (white) finds nothing in the dusky scene; the
 // second run masks the whole scene by brightness, as the demo does, so that

@@ -1,0 +1,10 @@
+// Glintora's main module: one glint placed on the layer.
+#pragma once
+
+#include "platform/EffectInterface.h"
+
+PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output);
+PF_Err HandleChangedParam(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
+                          int index);
+// Draws the glint the _Fascia* globals describe into the cleared light layer.
+void BlicRays();

@@ -313,3 +313,28 @@ TEST_F(Render, AnEmptyOutputDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Profile 21 takes the rainbow across a quad from one of its long edges.
+// Alternating the edge from ray to ray gives the two rays of Type3 at angle
+// 0 (down and up) their colours in the same order across the frame: a
+// mirror image across the centre's row, not a half turn.
+TEST_F(Render, Type3TakesTheRainbowOfBothRaysFromTheSameSideOfTheFrame) {
+  FakeWorld input = Source(false);
+  host.SetPopup(kGlintoraTypeOfBlink, 3);
+  host.SetFixed(kGlintoraWidth, 40);  // 16 pixels each side
+  SetAngle(0);
+  FakeWorld output = Frame(input);
+  const int below = kH / 2 + 20, above = kH / 2 - 21;
+  long mirrored = 0, turned = 0;
+  for (int x = 0; x < kW; ++x)
+    for (int c = 1; c <= 3; ++c) {
+      mirrored += std::abs(output.Channel(x, below, c) - output.Channel(x, above, c));
+      turned += std::abs(output.Channel(x, below, c) - output.Channel(kW - 1 - x, above, c));
+    }
+  EXPECT_GT(turned, 200);
+  EXPECT_LT(mirrored * 4, turned);
+}
+
+}  // namespace

@@ -46,6 +46,10 @@ void ClearOutputAndSetDepth(PF_InData* in_data, PF_LayerDef* output) {
 
 float ParamFixed(PF_ParamDef* params[], int index) { return static_cast<float>(params[index]->u.fd.value / 65536.0); }
 
+float ParamFixedOver(PF_ParamDef* params[], int index, double divisor) {
+  return static_cast<float>(params[index]->u.fd.value / 65536.0 / divisor);
+}
+
 int ParamSlider(PF_ParamDef* params[], int index) { return params[index]->u.sd.value; }
 
 unsigned char ParamPopup(PF_ParamDef* params[], int index) {

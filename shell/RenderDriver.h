@@ -19,6 +19,9 @@ void ClearOutputAndSetDepth(PF_InData* in_data, PF_LayerDef* output);
 
 // Parameter values as the render state stores them.
 float ParamFixed(PF_ParamDef* params[], int index);  // fixed point and angles: value / 65536
+// A fixed value divided by divisor in double precision, rounded to a float
+// once.
+float ParamFixedOver(PF_ParamDef* params[], int index, double divisor);
 int ParamSlider(PF_ParamDef* params[], int index);
 unsigned char ParamPopup(PF_ParamDef* params[], int index);  // popups and checkboxes
 void ParamColor(PF_ParamDef* params[], int index, int& red, int& green, int& blue);

@@ -12,28 +12,22 @@ namespace {
 const char* const kSections[] = {"Blick"};
 const int kBrowserParams[] = {kGlintoraPresets};
 
-// The value the user sees, in double precision, divided and rounded to a
-// float once.
-float Scaled(PF_ParamDef* params[], int index, double divisor) {
-  return static_cast<float>(params[index]->u.fd.value / 65536.0 / divisor);
-}
-
 void ParamsToGlobals(PF_ParamDef* params[], unsigned char& mixMode) {
   // The centre keeps its fraction of a pixel: a glint moved by less than a
   // pixel still moves.
   _Left = static_cast<float>(params[kGlintoraPosition]->u.td.x_value) / 65536.0f;
   _Top = static_cast<float>(params[kGlintoraPosition]->u.td.y_value) / 65536.0f;
   _FasciaType = ParamPopup(params, kGlintoraTypeOfBlink);
-  const float size = Scaled(params, kGlintoraSize, 50);
+  const float size = ParamFixedOver(params, kGlintoraSize, 50);
   _FasciaSize = size * static_cast<float>(_width);
-  _FasciaSize2 = Scaled(params, kGlintoraSize2, 100) * size;
-  const float width = Scaled(params, kGlintoraWidth, 500);
+  _FasciaSize2 = ParamFixedOver(params, kGlintoraSize2, 100) * size;
+  const float width = ParamFixedOver(params, kGlintoraWidth, 500);
   _FasciaWidth = width * static_cast<float>(_width);
   _FasciaWidth1 = 2 * width;
   _FasciaCount = ParamSlider(params, kGlintoraCustomRaysCount);
-  _FasciaDispersion = Scaled(params, kGlintoraDispersion, 100);
+  _FasciaDispersion = ParamFixedOver(params, kGlintoraDispersion, 100);
   _FasciaAngle = ParamFixed(params, kGlintoraAngle);
-  _FasciaValue = Scaled(params, kGlintoraValue, 100);
+  _FasciaValue = ParamFixedOver(params, kGlintoraValue, 100);
   ParamColor(params, kGlintoraColor, _FasciaR, _FasciaG, _FasciaB);
   _FasciaRainbow = static_cast<float>(params[kGlintoraRainbow]->u.fd.value / 65536.0 * 15);
   _HLAddMode = ParamPopup(params, kGlintoraAddMode);

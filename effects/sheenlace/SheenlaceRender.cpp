@@ -18,68 +18,64 @@ namespace {
 // in double and rounded to a float once.
 double V(PF_ParamDef* params[], int index) { return params[index]->u.fd.value / 65536.0; }
 
-float Scaled(PF_ParamDef* params[], int index, double divisor) {
-  return static_cast<float>(V(params, index) / divisor);
-}
-
 float Hls(PF_ParamDef* params[], int index) { return static_cast<float>(V(params, index) * 240 / 100); }
 
 void ParamsToGlobals(PF_ParamDef* params[], unsigned char& mixMode) {
   _MaskType = ParamPopup(params, kSheenlaceMaskType);
   _MaskShow = ParamPopup(params, kSheenlaceShowMask);
   ParamColor(params, kSheenlaceMaskColor, _MaskR, _MaskG, _MaskB);
-  _MaskTension = Scaled(params, kSheenlaceColorTension, 100);
-  _MaskHue = Scaled(params, kSheenlaceHueTension, 100);
-  _MaskLight = Scaled(params, kSheenlaceLightingTension, 100);
-  _MaskSaturation = Scaled(params, kSheenlaceSaturationTension, 100);
+  _MaskTension = ParamFixedOver(params, kSheenlaceColorTension, 100);
+  _MaskHue = ParamFixedOver(params, kSheenlaceHueTension, 100);
+  _MaskLight = ParamFixedOver(params, kSheenlaceLightingTension, 100);
+  _MaskSaturation = ParamFixedOver(params, kSheenlaceSaturationTension, 100);
   _MaskHmin = Hls(params, kSheenlaceHueMinimum);
   _MaskHmax = Hls(params, kSheenlaceHueMaximum);
   _MaskLmin = Hls(params, kSheenlaceLightingMinimum);
   _MaskLmax = Hls(params, kSheenlaceLightingMaximum);
   _MaskSmin = Hls(params, kSheenlaceSaturationMinimum);
   _MaskSmax = Hls(params, kSheenlaceSaturationMaximum);
-  _MaskFade = Scaled(params, kSheenlaceMaskFade, 100);
+  _MaskFade = ParamFixedOver(params, kSheenlaceMaskFade, 100);
 
   _HLType = ParamPopup(params, kSheenlaceTypeOfHighlights);
-  _HLValue = Scaled(params, kSheenlaceValueOfHighlights, 100);
-  _HLSize = Scaled(params, kSheenlaceSizeOfHighlights, 200) * static_cast<float>(_width);
-  _HLWidth = Scaled(params, kSheenlaceWidthOfHighlights, 1000) * _HLSize;
+  _HLValue = ParamFixedOver(params, kSheenlaceValueOfHighlights, 100);
+  _HLSize = ParamFixedOver(params, kSheenlaceSizeOfHighlights, 200) * static_cast<float>(_width);
+  _HLWidth = ParamFixedOver(params, kSheenlaceWidthOfHighlights, 1000) * _HLSize;
   _HLCount = ParamSlider(params, kSheenlaceRaysOfHighlights);
-  _HLDensity = (1.0f - Scaled(params, kSheenlaceDensity, 100)) / 15;
+  _HLDensity = (1.0f - ParamFixedOver(params, kSheenlaceDensity, 100)) / 15;
   _HLAngle = static_cast<float>(V(params, kSheenlaceAngleOfHighlights));
   _HLSizeDepend = static_cast<float>(ParamPopup(params, kSheenlaceSizeDependOnSource));
-  _HLSizeDispersion = Scaled(params, kSheenlaceSizeDispersion, 100);
-  _HLCountDispersion = Scaled(params, kSheenlaceRaysCountDispersion, 100);
-  _HLAngleDispersion = Scaled(params, kSheenlaceAngleDispersion, 100);
+  _HLSizeDispersion = ParamFixedOver(params, kSheenlaceSizeDispersion, 100);
+  _HLCountDispersion = ParamFixedOver(params, kSheenlaceRaysCountDispersion, 100);
+  _HLAngleDispersion = ParamFixedOver(params, kSheenlaceAngleDispersion, 100);
   _AddGaloType = ParamPopup(params, kSheenlaceTypeOfHalo);
-  _AddGaloValue = Scaled(params, kSheenlaceVolumeOfHalo, 100);
-  _AddGaloSize = Scaled(params, kSheenlaceSizeOfHalo, 100);
+  _AddGaloValue = ParamFixedOver(params, kSheenlaceVolumeOfHalo, 100);
+  _AddGaloSize = ParamFixedOver(params, kSheenlaceSizeOfHalo, 100);
   _AddRingType = ParamPopup(params, kSheenlaceTypeOfBlink);
-  _AddRingValue = Scaled(params, kSheenlaceVolumeOfBlink, 100);
-  _AddRingSize = Scaled(params, kSheenlaceSizeOfBlink, 100);
-  _AddVolumeDisp = Scaled(params, kSheenlaceVolumeDispersionOfElements, 100);
-  _AddSizeDisp = Scaled(params, kSheenlaceSizeDispersionOfElements, 100);
-  _AddColorDisp = Scaled(params, kSheenlaceColorDispersionOfElements, 100);
+  _AddRingValue = ParamFixedOver(params, kSheenlaceVolumeOfBlink, 100);
+  _AddRingSize = ParamFixedOver(params, kSheenlaceSizeOfBlink, 100);
+  _AddVolumeDisp = ParamFixedOver(params, kSheenlaceVolumeDispersionOfElements, 100);
+  _AddSizeDisp = ParamFixedOver(params, kSheenlaceSizeDispersionOfElements, 100);
+  _AddColorDisp = ParamFixedOver(params, kSheenlaceColorDispersionOfElements, 100);
   _HLColorType = ParamPopup(params, kSheenlaceColorSchema);
-  _HLColorDispersion = Scaled(params, kSheenlaceColorDispersion, 100);
+  _HLColorDispersion = ParamFixedOver(params, kSheenlaceColorDispersion, 100);
   _HLColorRainbow = static_cast<float>(V(params, kSheenlaceColorRainbow) * 5);
-  _HLColorBright = Scaled(params, kSheenlaceValueDispersion, 100);
-  _HLColorColority = Scaled(params, kSheenlaceColority, 100);
+  _HLColorBright = ParamFixedOver(params, kSheenlaceValueDispersion, 100);
+  _HLColorColority = ParamFixedOver(params, kSheenlaceColority, 100);
   _HLColorColority1 = 1.0f - _HLColorColority;
   ParamColor(params, kSheenlaceColor, _HLR, _HLG, _HLB);
   _RandomSeed = ParamSlider(params, kSheenlaceRandomSeed);
   _PlaceJitterType = ParamPopup(params, kSheenlacePlaceJitter);
-  _PlaceJitterAmp = Scaled(params, kSheenlacePlaceAmplitudeJitter, 3000);
-  _PlaceJitterFreq = Scaled(params, kSheenlacePlaceFrequencyJitter, 100);
-  _SizeJitterAmp = Scaled(params, kSheenlaceSizeAmplitudeJitter, 50);
-  _SizeJitterFreq = Scaled(params, kSheenlaceSizeFrequencyJitter, 100);
+  _PlaceJitterAmp = ParamFixedOver(params, kSheenlacePlaceAmplitudeJitter, 3000);
+  _PlaceJitterFreq = ParamFixedOver(params, kSheenlacePlaceFrequencyJitter, 100);
+  _SizeJitterAmp = ParamFixedOver(params, kSheenlaceSizeAmplitudeJitter, 50);
+  _SizeJitterFreq = ParamFixedOver(params, kSheenlaceSizeFrequencyJitter, 100);
   _AngleJitterType = ParamPopup(params, kSheenlaceAngleJitter);
-  _AngleJitterAmp = Scaled(params, kSheenlaceAngleAmplitudeJitter, 3);
-  _AngleJitterFreq = Scaled(params, kSheenlaceAngleFrequencyJitter, 100);
-  _ValueJitterAmp = Scaled(params, kSheenlaceValueAmplitudeJitter, 100);
-  _ValueJitterFreq = Scaled(params, kSheenlaceValueFrequencyJitter, 100);
+  _AngleJitterAmp = ParamFixedOver(params, kSheenlaceAngleAmplitudeJitter, 3);
+  _AngleJitterFreq = ParamFixedOver(params, kSheenlaceAngleFrequencyJitter, 100);
+  _ValueJitterAmp = ParamFixedOver(params, kSheenlaceValueAmplitudeJitter, 100);
+  _ValueJitterFreq = ParamFixedOver(params, kSheenlaceValueFrequencyJitter, 100);
   _ColorJitterAmp = static_cast<float>(V(params, kSheenlaceColorAmplitudeJitter));
-  _ColorJitterFreq = Scaled(params, kSheenlaceColorFrequencyJitter, 100);
+  _ColorJitterFreq = ParamFixedOver(params, kSheenlaceColorFrequencyJitter, 100);
   _HLAddMode = ParamPopup(params, kSheenlaceAddMode);
   mixMode = ParamPopup(params, kSheenlaceMixWithOriginal);
 }

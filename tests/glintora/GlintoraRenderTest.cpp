@@ -43,7 +43,8 @@ class Render : public ::testing::Test {
     FakeWorld world(width, height, deep);
     const int top = deep ? 32768 : 255, grey = deep ? 12800 : 100;
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) world.SetPixel(x, y, leftTransparent && x < width / 2 ? 0 : top, grey, grey, grey);
+      for (int x = 0; x < width; ++x)
+        world.SetPixel(x, y, leftTransparent && x < width / 2 ? 0 : top, grey, grey, grey);
     return world;
   }
   FakeWorld Frame(FakeWorld& input) {

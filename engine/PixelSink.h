@@ -226,10 +226,12 @@ __attribute__((always_inline)) inline void CompositeMode(int x, int y, float v, 
 }
 
 // Calls f with the composite mode as a compile-time constant, so that a
-// span decides the mode once; a mode that draws nothing calls nothing.
+// span decides the mode once. Any other mode comes as 255, which draws
+// nothing: a span in it still leaves its colours behind.
 template <class F>
 __attribute__((always_inline)) inline void WithMixMode(unsigned char mode, F&& f) {
-  WithConstant<unsigned char, 0, 1, 2, 3, 4, 5, 10, 20, 21, 31>(mode, f);
+  if (!WithConstant<unsigned char, 0, 1, 2, 3, 4, 5, 10, 20, 21, 31>(mode, f))
+    f(std::integral_constant<unsigned char, 255>());
 }
 
 template <bool Deep>

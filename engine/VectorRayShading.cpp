@@ -196,8 +196,8 @@ struct TRayShading {
   // at once: the loop reads a copy of the state, which nothing it writes
   // can alias. Not inlined: one copy serves every depth and mode.
   template <unsigned char Mode, bool Rainbow>
-  __attribute__((noinline)) void Profiles(int x0, int n, float py, float* __restrict p, int* __restrict h, int* __restrict l,
-                int* __restrict s) const {
+  __attribute__((noinline)) void Profiles(int x0, int n, float py, float* __restrict p, int* __restrict h,
+                                          int* __restrict l, int* __restrict s) const {
     const TRayShading state = *this;
     for (int j = 0; j < n; ++j) {
       const TShadePoint point = state.At<Mode, Rainbow>(static_cast<float>(x0 + j), py);

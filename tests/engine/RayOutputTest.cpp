@@ -100,6 +100,8 @@ TEST(RayOutputTest, EveryProfileBitForBit) {
       {21, 21, 1, 0xe79c0d1714123ed7ull}, {21, 31, 1, 0xa170733e8e2c57f4ull}, {21, 31, 0, 0xe79c0d1714123ed7ull},
       {0, 10, 1, 0x1dc3324ffa82f52full},  {0, 31, 1, 0x98efc8765e12205aull},  {2, 31, 1, 0x1b442f5a1c6c32cfull},
       {3, 0, 0, 0x6f8d4264780e4825ull},
+      // A mode that draws nothing still leaves the last pixel's colour.
+      {21, 7, 1, 0x700ee902e380673dull}, {0, 7, 0, 0xef2b69f685278d45ull},
   };
   for (const TRayCase& c : cases) {
     uint64_t h = RenderCase(c);

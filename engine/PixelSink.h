@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ConstantDispatch.h"
 #include "RenderState.h"
 
 // Exported by every plug-in bundle.
@@ -77,15 +78,31 @@ inline TChannel Store(float v) {
   return static_cast<TChannel>(static_cast<int>(v));
 }
 
-template <bool Deep>
-inline float CutByInputAlpha(int x, int y, float v) {
-  if (!_CutAlpha) return v;
-  if (Deep) return v * static_cast<float>(TDepth<true>::InputAlpha(x, y)) * kFraction16;
-  return v * (static_cast<float>(TDepth<false>::InputAlpha(x, y)) / 255.0f);
-}
+// p / 255.0f for every 8-bit p, as the expression gives it.
+struct TFraction8Table {
+  float value[256];
+  constexpr TFraction8Table() : value() {
+    for (int p = 0; p < 256; ++p) value[p] = static_cast<float>(p) / 255.0f;
+  }
+  constexpr float operator[](int p) const { return value[p]; }
+};
+constexpr TFraction8Table kFraction8;
 
 template <bool Deep>
-inline void Over(typename TDepth<Deep>::TChannel* px, float v) {
+__attribute__((always_inline)) inline float CutByInputAlpha(int x, int y, float v) {
+  if (!_CutAlpha) return v;
+  if (Deep) return v * static_cast<float>(TDepth<true>::InputAlpha(x, y)) * kFraction16;
+  return v * kFraction8[TDepth<false>::InputAlpha(x, y)];
+}
+
+// The colour a pixel is composited with: the current colour pR, pG, pB, or
+// the one a span computed for the pixel.
+struct TColour {
+  int r, g, b;
+};
+
+template <bool Deep>
+__attribute__((always_inline)) inline void Over(typename TDepth<Deep>::TChannel* px, float v, TColour k) {
   typedef TDepth<Deep> D;
   typedef typename D::TChannel T;
   const float M = D::M;
@@ -98,12 +115,12 @@ inline void Over(typename TDepth<Deep>::TChannel* px, float v) {
   // the colour itself.) Alpha is max(v, A0) in every case but the full
   // 16-bit value, where it is M.
   const bool outright = px[0] == 0 || (Deep && v == M);
-  const T r = Store<T>(D::ColourTimes(pR, a) + rest * px[1]);
-  const T g = Store<T>(D::ColourTimes(pG, a) + rest * px[2]);
-  const T b = Store<T>(D::ColourTimes(pB, a) + rest * px[3]);
-  px[1] = outright ? D::StoreColour(pR) : r;
-  px[2] = outright ? D::StoreColour(pG) : g;
-  px[3] = outright ? D::StoreColour(pB) : b;
+  const T r = Store<T>(D::ColourTimes(k.r, a) + rest * px[1]);
+  const T g = Store<T>(D::ColourTimes(k.g, a) + rest * px[2]);
+  const T b = Store<T>(D::ColourTimes(k.b, a) + rest * px[3]);
+  px[1] = outright ? D::StoreColour(k.r) : r;
+  px[2] = outright ? D::StoreColour(k.g) : g;
+  px[3] = outright ? D::StoreColour(k.b) : b;
   px[0] = (Deep && v == M) ? Store<T>(M) : Store<T>(v > a0 ? v : a0);
 }
 
@@ -118,45 +135,48 @@ inline T ClampStore(float c, float M) {
 
 // Colour channels of the lighten modes: max(K x a, old), clamped.
 template <bool Deep>
-inline void Lighten(typename TDepth<Deep>::TChannel* px, float a) {
+__attribute__((always_inline)) inline void Lighten(typename TDepth<Deep>::TChannel* px, float a, TColour k) {
   typedef TDepth<Deep> D;
   typedef typename D::TChannel T;
-  const int colour[3] = {pR, pG, pB};
+  const int colour[3] = {k.r, k.g, k.b};
   for (int c = 0; c < 3; ++c) {
-    float k = D::Colour(colour[c]) * a;
+    float lit = D::Colour(colour[c]) * a;
     float old = px[c + 1];
-    px[c + 1] = ClampStore<T>(k > old ? k : old, D::M);
+    px[c + 1] = ClampStore<T>(lit > old ? lit : old, D::M);
   }
 }
 
 template <typename T>
-inline T Brightest(const T* px) {
+__attribute__((always_inline)) inline T Brightest(const T* px) {
   T m = px[1];
   if (px[2] > m) m = px[2];
   if (px[3] > m) m = px[3];
   return m;
 }
 
-template <bool Deep>
-__attribute__((always_inline)) inline void Composite(int x, int y, float v) {
+// Pixel (x, y) of the frame, inside it, with v > 0, in mode Mode. Spans
+// call it with the mode fixed for the whole span; Composite picks the mode
+// per pixel.
+template <bool Deep, unsigned char Mode>
+__attribute__((always_inline)) inline void CompositeMode(int x, int y, float v, TColour k) {
   typedef TDepth<Deep> D;
   typedef typename D::TChannel T;
   const float M = D::M;
   T* px = D::Frame() + static_cast<ptrdiff_t>(x) * _planes + static_cast<ptrdiff_t>(y) * _rowbytes;
-  switch (_MixMode) {
+  switch (Mode) {
     case 10:
       v = CutByInputAlpha<Deep>(x, y, v);
       if (!(v > 0)) return;
       [[fallthrough]];
     case 0:
-      Over<Deep>(px, v);
+      Over<Deep>(px, v, k);
       return;
     case 1: {
       v = v < M ? v : M;
       float a = D::Fraction(v);
-      px[1] = ClampStore<T>(px[1] + D::Colour(pR) * a, M);
-      px[2] = ClampStore<T>(px[2] + D::Colour(pG) * a, M);
-      px[3] = ClampStore<T>(px[3] + D::Colour(pB) * a, M);
+      px[1] = ClampStore<T>(px[1] + D::Colour(k.r) * a, M);
+      px[2] = ClampStore<T>(px[2] + D::Colour(k.g) * a, M);
+      px[3] = ClampStore<T>(px[3] + D::Colour(k.b) * a, M);
       px[0] = ClampStore<T>(px[0] + v, M);
       return;
     }
@@ -166,22 +186,22 @@ __attribute__((always_inline)) inline void Composite(int x, int y, float v) {
     case 2: {
       float a = D::Fraction(v);
       if (a > 1) a = 1;
-      Lighten<Deep>(px, a);
+      Lighten<Deep>(px, a, k);
       px[0] = Brightest(px);
       return;
     }
     case 3:
     case 4:
       v = v < M ? v : M;  // A0 + v reaches M exactly when A0 + min(v, M) does
-      px[1] = ClampStore<T>(px[1] + D::Colour(pR), M);
-      px[2] = ClampStore<T>(px[2] + D::Colour(pG), M);
-      px[3] = ClampStore<T>(px[3] + D::Colour(pB), M);
+      px[1] = ClampStore<T>(px[1] + D::Colour(k.r), M);
+      px[2] = ClampStore<T>(px[2] + D::Colour(k.g), M);
+      px[3] = ClampStore<T>(px[3] + D::Colour(k.b), M);
       px[0] = ClampStore<T>(px[0] + v, M);
       return;
     case 5: {
-      px[1] = ClampStore<T>(px[1] + D::Colour(pR), M);
-      px[2] = ClampStore<T>(px[2] + D::Colour(pG), M);
-      px[3] = ClampStore<T>(px[3] + D::Colour(pB), M);
+      px[1] = ClampStore<T>(px[1] + D::Colour(k.r), M);
+      px[2] = ClampStore<T>(px[2] + D::Colour(k.g), M);
+      px[3] = ClampStore<T>(px[3] + D::Colour(k.b), M);
       T bright = Brightest(px);
       if (bright > px[0]) px[0] = bright;
       return;
@@ -193,7 +213,7 @@ __attribute__((always_inline)) inline void Composite(int x, int y, float v) {
       v = v < M ? v : M;
       float a = D::Fraction(v);
       float a0 = px[0];
-      Lighten<Deep>(px, a);
+      Lighten<Deep>(px, a, k);
       float alpha = a0 > v ? a0 : v;
       float bright = Brightest(px);
       if (bright > alpha) alpha = bright;
@@ -203,6 +223,21 @@ __attribute__((always_inline)) inline void Composite(int x, int y, float v) {
     default:
       return;
   }
+}
+
+// Calls f with the composite mode as a compile-time constant, so that a
+// span decides the mode once. Any other mode comes as 255, which draws
+// nothing: a span in it still leaves its colours behind.
+template <class F>
+__attribute__((always_inline)) inline void WithMixMode(unsigned char mode, F&& f) {
+  if (!WithConstant<unsigned char, 0, 1, 2, 3, 4, 5, 10, 20, 21, 31>(mode, f))
+    f(std::integral_constant<unsigned char, 255>());
+}
+
+template <bool Deep>
+__attribute__((always_inline)) inline void Composite(int x, int y, float v) {
+  const TColour k = {pR, pG, pB};
+  WithMixMode(_MixMode, [&](auto mode) { CompositeMode<Deep, decltype(mode)::value>(x, y, v, k); });
 }
 
 }  // namespace pixel_sink

@@ -34,6 +34,19 @@ struct TEdgeWalk {
   int firstRow, lastRow;  // rows firstRow down to lastRow; none when lastRow > firstRow
 };
 
+// Columns first to last of row y at one value: by the shading's Span when it
+// has one (it shades them exactly as one call each would), else pixel by
+// pixel.
+template <class TShade>
+inline auto ShadeSpan(TShade& shade, int first, int last, int y, float value, int)
+    -> decltype(shade.Span(first, last, y, value), void()) {
+  if (first <= last) shade.Span(first, last, y, value);
+}
+template <class TShade>
+inline void ShadeSpan(TShade& shade, int first, int last, int y, float value, long) {
+  for (int i = first; i <= last; ++i) shade(i, y, value);
+}
+
 // One row of the fill, in the order of the walk: the left anti-aliased band,
 // the span, the right anti-aliased band. With Write only the columns inside
 // the frame are shaded; every call, shaded or not, is recorded in `last`.
@@ -75,7 +88,7 @@ inline void FillRow(const VectorRay& ray, const TEdgeWalk& e, int y, float M, TS
     if (Write) {
       int i = spanFirst < 0 ? 0 : spanFirst;
       int stop = spanLast < width - 1 ? spanLast : width - 1;
-      for (; i <= stop; ++i) shade(i, y, M);
+      ShadeSpan(shade, i, stop, y, M, 0);
     }
     last.x = spanLast;
     last.y = y;

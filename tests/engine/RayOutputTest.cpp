@@ -46,7 +46,9 @@ void FillFrames(TestFrame& frame) {
     }
 }
 
-uint64_t RenderCase(const TRayCase& c) {
+// With smallerInput the input layer covers only part of the frame; beyond it
+// it is transparent, which the cut by its alpha must see.
+uint64_t RenderCase(const TRayCase& c, bool smallerInput = false) {
   const bool quad = c.profile >= 2;
   const float rainbows[] = {0.0f, 750.0f, -300.0f};
   uint64_t h = 14695981039346656037ull;
@@ -56,6 +58,10 @@ uint64_t RenderCase(const TRayCase& c) {
         TestFrame frame(97, 61, depth, 2);
         FillFrames(frame);
         frame.Bind();
+        if (smallerInput) {
+          _widthIn = 61;
+          _heightIn = 37;
+        }
         _Quality = quality;
         _MixMode = c.mixMode;
         _CutAlpha = c.cutAlpha;
@@ -105,6 +111,23 @@ TEST(RayOutputTest, EveryProfileBitForBit) {
   };
   for (const TRayCase& c : cases) {
     uint64_t h = RenderCase(c);
+    char hex[32];
+    snprintf(hex, sizeof hex, "0x%016llxull", static_cast<unsigned long long>(h));
+    EXPECT_EQ(h, c.hash) << "profile " << int(c.profile) << ", mode " << int(c.mixMode) << ", cut " << int(c.cutAlpha)
+                         << ": " << hex;
+  }
+}
+
+TEST(RayOutputTest, SmallerInputLayerBitForBit) {
+  const TRayCase cases[] = {
+      // profile, _MixMode, _CutAlpha, hash
+      {21, 10, 1, 0x3510f1959b996148ull},
+      {21, 20, 1, 0x036b3815e84f6183ull},
+      {21, 31, 1, 0x34ee5ee96e44c817ull},
+      {0, 20, 1, 0x18ff24d61e750865ull},
+  };
+  for (const TRayCase& c : cases) {
+    uint64_t h = RenderCase(c, true);
     char hex[32];
     snprintf(hex, sizeof hex, "0x%016llxull", static_cast<unsigned long long>(h));
     EXPECT_EQ(h, c.hash) << "profile " << int(c.profile) << ", mode " << int(c.mixMode) << ", cut " << int(c.cutAlpha)

@@ -58,8 +58,10 @@ struct TRayShading {
     return (d < 0 ? -d : d) / ln[3];
   }
 
-  // The profile and rainbow of pixel (px, py) in profile Mode. Branch-free
-  // in a span's loop, where the compiler runs it over several pixels at once.
+  // The profile and rainbow of pixel (px, py) in profile Mode, branch-free
+  // so that a span's loop could run it over several pixels at once; the
+  // double-precision offsets among its floats still keep it one pixel at a
+  // time.
   template <unsigned char Mode, bool Rainbow>
   __attribute__((always_inline)) TShadePoint At(float px, float py) const {
     const float d0 = Distance(0, px, py) / length;

@@ -27,8 +27,3 @@ inline void HLS2RGB(int h, int l, int s, int& r, int& g, int& b) {
   g = (HueToRGB(m1, m2, h) * 255 + 120) / 240;
   b = (HueToRGB(m1, m2, h - 80) * 255 + 120) / 240;
 }
-
-// HLS2RGB of h[j], l[j], s[j] into r[j], g[j], b[j] for the leading j of 0
-// to n - 1 it does several at a time; returns how many it did. Beside the
-// vector code of the pixel sink.
-int HLS2RGBRun(int n, const int* h, const int* l, const int* s, int* r, int* g, int* b);

@@ -1,7 +1,5 @@
 #include "PixelSink.h"
 
-#include "ColorConvert.h"
-
 #include <algorithm>
 #include <cstdint>
 
@@ -117,7 +115,6 @@ struct TVec {
 
 #include "MixVector.h"
 #include "CompositeVector.h"
-#include "HLSVector.h"
 
 }  // namespace mix_sse2
 
@@ -204,7 +201,6 @@ struct TVec {
 
 #include "MixVector.h"
 #include "CompositeVector.h"
-#include "HLSVector.h"
 
 }  // namespace mix_avx2
 #if defined(__clang__)
@@ -266,15 +262,6 @@ int pixel_sink::CompositeRun(int x0, int y, int n, const float* v, const int* r,
   static const bool avx2 = __builtin_cpu_supports("avx2");
   return avx2 ? mix_avx2::CompositeVector<Deep, Mode>(x0, y, n, v, r, g, b)
               : mix_sse2::CompositeVector<Deep, Mode>(x0, y, n, v, r, g, b);
-#else
-  return 0;
-#endif
-}
-
-int HLS2RGBRun(int n, const int* h, const int* l, const int* s, int* r, int* g, int* b) {
-#if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 ? mix_avx2::HLS2RGBVector(n, h, l, s, r, g, b) : mix_sse2::HLS2RGBVector(n, h, l, s, r, g, b);
 #else
   return 0;
 #endif

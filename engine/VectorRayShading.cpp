@@ -210,25 +210,15 @@ struct TRayShading {
     }
   }
 
-  // The intensities and colours of n pixels of profiles p, at `value`.
-  // Past the whole vectors of rainbow colours a colour is converted again
-  // only when its HLS differs from the last one's; `colour` and `last`
-  // carry from one run to the next.
+  // The intensities and colours of n pixels of profiles p, at `value`: a
+  // colour is converted again only when its HLS differs from the last one's
+  // (along a row the rainbow changes slowly); `colour` and `last` carry
+  // from one run to the next.
   template <bool Dims, bool Rainbow>
   __attribute__((noinline)) void Colours(int n, const float* p, const int* h, const int* l, const int* s, float value,
                                          pixel_sink::TColour& colour, int last[3], float* __restrict v,
                                          int* __restrict r, int* __restrict g, int* __restrict b) const {
-    int j = 0;
-    if (Rainbow) {
-      // Along a row the rainbow's HLS changes at most pixels.
-      j = HLS2RGBRun(n, h, l, s, r, g, b);
-      for (int i = 0; i < j; ++i) v[i] = Weight<Dims>(p[i], r[i], g[i], b[i]) * value;
-      if (j > 0) {
-        colour = pixel_sink::TColour{r[j - 1], g[j - 1], b[j - 1]};
-        last[0] = h[j - 1], last[1] = l[j - 1], last[2] = s[j - 1];
-      }
-    }
-    for (; j < n; ++j) {
+    for (int j = 0; j < n; ++j) {
       if (Rainbow && (h[j] != last[0] || l[j] != last[1] || s[j] != last[2])) {
         HLS2RGB(h[j], l[j], s[j], colour.r, colour.g, colour.b);
         last[0] = h[j], last[1] = l[j], last[2] = s[j];

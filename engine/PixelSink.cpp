@@ -63,7 +63,6 @@ struct TVec {
   static I Set(int v) { return _mm_set1_epi32(v); }
   static F Set(float v) { return _mm_set1_ps(v); }
   static I And(I a, I b) { return _mm_and_si128(a, b); }
-  static F And(F a, F b) { return _mm_and_ps(a, b); }
   static I AndNot(I mask, I v) { return _mm_andnot_si128(mask, v); }
   static I Or(I a, I b) { return _mm_or_si128(a, b); }
   static I Select(I mask, I yes, I no) { return Or(And(mask, yes), AndNot(mask, no)); }
@@ -95,12 +94,6 @@ struct TVec {
   static F Min(F a, F b) { return _mm_min_ps(a, b); }
   static F Max(F a, F b) { return _mm_max_ps(a, b); }
   static F Less(F a, F b) { return _mm_cmplt_ps(a, b); }
-  static F Equal(F a, F b) { return _mm_cmpeq_ps(a, b); }
-  static I Cast(F mask) { return _mm_castps_si128(mask); }
-  static F LoadF(const float* p) { return _mm_loadu_ps(p); }
-  // The pixels of a 16-bit LoadPlanar are in their own order.
-  static I Order16(I v) { return v; }
-  static F Order16(F v) { return v; }
   static bool Any(F mask) { return _mm_movemask_ps(mask) != 0; }
   static F Fraction8(I, F vf) { return Div(vf, Set(255.0f)); }
   // Whether the kLanes pixels at p all have alpha 0.
@@ -114,7 +107,6 @@ struct TVec {
 };
 
 #include "MixVector.h"
-#include "CompositeVector.h"
 
 }  // namespace mix_sse2
 
@@ -135,7 +127,6 @@ struct TVec {
   static I Set(int v) { return _mm256_set1_epi32(v); }
   static F Set(float v) { return _mm256_set1_ps(v); }
   static I And(I a, I b) { return _mm256_and_si256(a, b); }
-  static F And(F a, F b) { return _mm256_and_ps(a, b); }
   static I AndNot(I mask, I v) { return _mm256_andnot_si256(mask, v); }
   static I Or(I a, I b) { return _mm256_or_si256(a, b); }
   static I Select(I mask, I yes, I no) { return _mm256_blendv_epi8(no, yes, mask); }
@@ -180,14 +171,6 @@ struct TVec {
   static F Min(F a, F b) { return _mm256_min_ps(a, b); }
   static F Max(F a, F b) { return _mm256_max_ps(a, b); }
   static F Less(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
-  static F Equal(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
-  static I Cast(F mask) { return _mm256_castps_si256(mask); }
-  static F LoadF(const float* p) { return _mm256_loadu_ps(p); }
-  // A 16-bit LoadPlanar gives pixels 0, 1, 4, 5, 2, 3, 6, 7.
-  static I Order16(I v) { return _mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 1, 2, 0)); }
-  static F Order16(F v) {
-    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
-  }
   static bool Any(F mask) { return _mm256_movemask_ps(mask) != 0; }
   static F Fraction8(I, F vf) { return Div(vf, Set(255.0f)); }
   template <typename T>
@@ -200,7 +183,6 @@ struct TVec {
 };
 
 #include "MixVector.h"
-#include "CompositeVector.h"
 
 }  // namespace mix_avx2
 #if defined(__clang__)
@@ -255,29 +237,6 @@ void MixFrame(unsigned char mode) {
 }
 
 }  // namespace
-
-template <bool Deep, unsigned char Mode>
-int pixel_sink::CompositeRun(int x0, int y, int n, const float* v, const int* r, const int* g, const int* b) {
-#if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 ? mix_avx2::CompositeVector<Deep, Mode>(x0, y, n, v, r, g, b)
-              : mix_sse2::CompositeVector<Deep, Mode>(x0, y, n, v, r, g, b);
-#else
-  return 0;
-#endif
-}
-
-#define QUORELITE_COMPOSITE_RUN(Mode)                                                                   \
-  template int pixel_sink::CompositeRun<false, Mode>(int, int, int, const float*, const int*, const int*, \
-                                                     const int*);                                       \
-  template int pixel_sink::CompositeRun<true, Mode>(int, int, int, const float*, const int*, const int*, const int*);
-QUORELITE_COMPOSITE_RUN(0)
-QUORELITE_COMPOSITE_RUN(2)
-QUORELITE_COMPOSITE_RUN(10)
-QUORELITE_COMPOSITE_RUN(20)
-QUORELITE_COMPOSITE_RUN(21)
-QUORELITE_COMPOSITE_RUN(31)
-#undef QUORELITE_COMPOSITE_RUN
 
 void MixWithOriginal(unsigned char mode) {
   if (_Deep)

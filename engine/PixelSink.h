@@ -225,18 +225,6 @@ __attribute__((always_inline)) inline void CompositeMode(int x, int y, float v, 
   }
 }
 
-// The modes CompositeRun does several pixels at a time.
-constexpr bool HasCompositeRun(unsigned char mode) {
-  return mode == 0 || mode == 2 || mode == 10 || mode == 20 || mode == 21 || mode == 31;
-}
-
-// CompositeMode<Deep, Mode> of the pixels x0 + j of row y, inside the frame,
-// whose v[j] > 0, in colour r[j], g[j], b[j], for the leading j of 0 to
-// n - 1 it does a whole vector at a time; returns how many it did. For the
-// modes of HasCompositeRun.
-template <bool Deep, unsigned char Mode>
-int CompositeRun(int x0, int y, int n, const float* v, const int* r, const int* g, const int* b);
-
 // Calls f with the composite mode as a compile-time constant, so that a
 // span decides the mode once. Any other mode comes as 255, which draws
 // nothing: a span in it still leaves its colours behind.

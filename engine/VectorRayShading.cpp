@@ -210,59 +210,38 @@ struct TRayShading {
     }
   }
 
-  // The intensities and colours of n pixels of profiles p, at `value`: a
-  // colour is converted again only when its HLS differs from the last one's
-  // (along a row the rainbow changes slowly); `colour` and `last` carry
-  // from one run to the next.
-  template <bool Dims, bool Rainbow>
-  __attribute__((noinline)) void Colours(int n, const float* p, const int* h, const int* l, const int* s, float value,
-                                         pixel_sink::TColour& colour, int last[3], float* __restrict v,
-                                         int* __restrict r, int* __restrict g, int* __restrict b) const {
-    for (int j = 0; j < n; ++j) {
-      if (Rainbow && (h[j] != last[0] || l[j] != last[1] || s[j] != last[2])) {
-        HLS2RGB(h[j], l[j], s[j], colour.r, colour.g, colour.b);
-        last[0] = h[j], last[1] = l[j], last[2] = s[j];
-      }
-      v[j] = Weight<Dims>(p[j], colour.r, colour.g, colour.b) * value;
-      r[j] = colour.r;
-      g[j] = colour.g;
-      b[j] = colour.b;
-    }
-  }
-
   // Columns first to last of row y, all inside the frame, at `value`, as
   // operator() shades them one by one: the profiles of a run of pixels at
-  // once, then their colours, then the composite, several pixels at once in
-  // the modes that have a vector form, with the profile, the rainbow, the
-  // depth and the mode decided once for the span.
+  // once, then their colours and the composite pixel by pixel, with the
+  // profile, the rainbow, the depth and the mode decided once for the span.
   void Span(int first, int last, int y, float value) const {
     constexpr int kRun = 64;
-    float p[kRun], v[kRun];
-    int h[kRun], l[kRun], s[kRun], r[kRun], g[kRun], b[kRun];
+    float p[kRun];
+    int h[kRun], l[kRun], s[kRun];
     const float py = static_cast<float>(y);
     pixel_sink::TColour colour{pR, pG, pB};
-    int lastHLS[3] = {-1, -1, -1};  // no lightness is negative
-    auto shade = [&](auto deep, auto mode) {
-      constexpr bool Deep = decltype(deep)::value;
-      constexpr unsigned char Mode = decltype(mode)::value;
+    // Along a row the rainbow changes slowly: a colour is converted again
+    // only when its HLS differs from the last one's.
+    int lastH = -1, lastL = -1, lastS = -1;  // no lightness is negative
+    auto shade = [&](auto deep, auto mode, auto dims) {
       for (int x0 = first; x0 <= last; x0 += kRun) {
         const int n = last - x0 + 1 < kRun ? last - x0 + 1 : kRun;
         WithProfile([&](auto m, auto rainbowOn) {
           Profiles<decltype(m)::value, decltype(rainbowOn)::value>(x0, n, py, p, h, l, s);
         });
-        WithBool(Dims(), [&](auto dims) {
-          WithBool(rainbow, [&](auto rainbowOn) {
-            Colours<decltype(dims)::value, decltype(rainbowOn)::value>(n, p, h, l, s, value, colour, lastHLS, v, r,
-                                                                        g, b);
-          });
-        });
-        int j = 0;
-        if constexpr (pixel_sink::HasCompositeRun(Mode)) j = pixel_sink::CompositeRun<Deep, Mode>(x0, y, n, v, r, g, b);
-        for (; j < n; ++j)
-          if (v[j] > 0) pixel_sink::CompositeMode<Deep, Mode>(x0 + j, y, v[j], pixel_sink::TColour{r[j], g[j], b[j]});
+        for (int j = 0; j < n; ++j) {
+          if (rainbow && (h[j] != lastH || l[j] != lastL || s[j] != lastS)) {
+            HLS2RGB(h[j], l[j], s[j], colour.r, colour.g, colour.b);
+            lastH = h[j], lastL = l[j], lastS = s[j];
+          }
+          const float v = Weight<decltype(dims)::value>(p[j], colour.r, colour.g, colour.b) * value;
+          if (v > 0) pixel_sink::CompositeMode<decltype(deep)::value, decltype(mode)::value>(x0 + j, y, v, colour);
+        }
       }
     };
-    pixel_sink::WithMixMode(_MixMode, [&](auto mode) { WithBool(_Deep != 0, [&](auto deep) { shade(deep, mode); }); });
+    pixel_sink::WithMixMode(_MixMode, [&](auto mode) {
+      WithBool(_Deep != 0, [&](auto deep) { WithBool(Dims(), [&](auto dims) { shade(deep, mode, dims); }); });
+    });
     pR = colour.r;
     pG = colour.g;
     pB = colour.b;

@@ -194,9 +194,9 @@ struct TRayShading {
     SetPixelInline(x, y, w * value);
   }
 
-  // The profiles and rainbows of pixels x0 to x0 + n - 1 of row py, several
-  // at once: the loop reads a copy of the state, which nothing it writes
-  // can alias. Not inlined: one copy serves every depth and mode.
+  // The profiles and rainbows of pixels x0 to x0 + n - 1 of row py. The loop
+  // reads a copy of the state, which nothing it writes can alias. Not
+  // inlined: one copy serves every depth and mode.
   template <unsigned char Mode, bool Rainbow>
   __attribute__((noinline)) void Profiles(int x0, int n, float py, float* __restrict p, int* __restrict h,
                                           int* __restrict l, int* __restrict s) const {
@@ -220,8 +220,9 @@ struct TRayShading {
     int h[kRun], l[kRun], s[kRun];
     const float py = static_cast<float>(y);
     pixel_sink::TColour colour{pR, pG, pB};
-    // Along a row the rainbow changes slowly: a colour is converted again
-    // only when its HLS differs from the last one's.
+    // Without the rainbow the current colour serves the whole span; with it
+    // a colour is converted again only when its HLS differs from the last
+    // pixel's.
     int lastH = -1, lastL = -1, lastS = -1;  // no lightness is negative
     auto shade = [&](auto deep, auto mode, auto dims) {
       for (int x0 = first; x0 <= last; x0 += kRun) {

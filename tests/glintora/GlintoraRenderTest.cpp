@@ -195,7 +195,6 @@ TEST_F(Render, ArchDirectionAndExtent) {
 
 TEST_F(Render, OneRandomNumberPerRayAndNoneForRings) {
   FakeWorld input = Source(false);
-  host.defs[kGlintoraCustomRaysCount].u.sd.value = 7;
   const struct {
     int type, count, numbers;
   } cases[] = {{1, 7, 2}, {3, 7, 2}, {5, 7, 4}, {7, 7, 7}, {9, 7, 7}, {8, 0, 1}, {8, -3, 1}, {10, 7, 0}, {11, 7, 0}};

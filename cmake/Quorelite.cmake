@@ -59,6 +59,27 @@ function(quorelite_add_plugin)
   endif()
 endfunction()
 
+# quorelite_add_effect(NAME <Name> SOURCES ... [LIBS ...] [PRESETS ... BROWSERS ...])
+# One effect of the family from its folder under effects/: the main module as
+# the object library <name>-main (lower case), which the effect's tests and
+# benchmark link too, and the bundle built from it with its own copy of the
+# shell and engine (LIBS adds what else it draws with, e.g. the geometry).
+function(quorelite_add_effect)
+  cmake_parse_arguments(E "" "NAME;PRESETS" "SOURCES;LIBS;BROWSERS" ${ARGN})
+  string(TOLOWER ${E_NAME} lower)
+  set(main ${lower}-main)
+  add_library(${main} OBJECT ${E_SOURCES})
+  set_target_properties(${main} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${main} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${main} PUBLIC quorelite-shell ${E_LIBS})
+  set(presets)
+  if(E_PRESETS)
+    set(presets PRESETS ${E_PRESETS} BROWSERS ${E_BROWSERS})
+  endif()
+  quorelite_add_plugin(NAME ${E_NAME} SOURCES $<TARGET_OBJECTS:${main}> LIBS ${main} ${presets})
+endfunction()
+
 # Adds every immediate subfolder of the current folder that has a
 # CMakeLists.txt, so that each area owns its own list.
 function(quorelite_add_subfolders)

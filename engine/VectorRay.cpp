@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ColorConvert.h"
-#include "PluginDescriptor.h"
+#include "PluginVariant.h"
 #include "RenderState.h"
 
 namespace {
@@ -17,7 +17,7 @@ const unsigned char R0[3][3] = {{0, 2, 0}, {2, 1, 0}, {1, 0, 0}};
 // 2 and 3. Meteorine and Beamcaster take the particle's random number; the
 // other plug-ins spend one rand() on it.
 bool QuadEdgeZeroOne() {
-  if (_Plugin.quadEdgeByRand) return _Rand > 0.5f;
+  if (_PluginVariant.quadEdgeByRand) return _Rand > 0.5f;
   return (rand() & 1) != 0;
 }
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "Bezier.h"
-#include "EntryPoint.h"
+#include "HostSuites.h"
 #include "platform/MemoryManager.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Bezier.h"
-#include "RenderState.h"
+#include "FrameState.h"
 #include "Utils.h"
 #include "platform/MemoryManager.h"
 

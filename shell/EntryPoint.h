@@ -12,6 +12,3 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data);
 // The update loop: the effect's HandleChangedParam for every index from 2 to
 // num_params - 1, in ascending order.
 PF_Err UpdateAllParams(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output);
-
-PF_Err AcquireSuite(PF_InData* in_data, const char* name, long version, const void** suite);
-PF_Err ReleaseSuite(PF_InData* in_data, const char* name, long version, void* suite);

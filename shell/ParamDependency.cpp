@@ -1,6 +1,6 @@
 #include "ParamDependency.h"
 
-#include "EntryPoint.h"
+#include "HostSuites.h"
 
 TParamUIUpdater::TParamUIUpdater(PF_InData* in_data, PF_ParamDef* params[]) : in_data_(in_data), params_(params) {
   const void* suite = nullptr;

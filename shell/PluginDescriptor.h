@@ -1,6 +1,7 @@
 // What makes one plug-in of the family different from the others. Each main
-// module defines _Plugin; the shared code reads it wherever the plug-ins
-// differ, so that no shared function is ever copied to vary it.
+// module defines _Plugin; the shell reads it wherever the plug-ins differ, so
+// that no shared function is ever copied to vary it. The switches of the
+// lower layers are the plug-in's TPluginVariant (PluginVariant.h).
 #pragma once
 
 #include <cstdint>
@@ -32,13 +33,6 @@ struct TPluginDescriptor {
   int wizardCount;
   const char* const* wizardSections;  // preset-list section of each browser
   const int* wizardParams;            // the custom control showing each browser
-
-  // Sheenlace, Beamcaster, Glintora and Lensaura log the entry of
-  // TBmpColor::Construct; Meteorine does not.
-  bool logsBmpConstruct;
-  // The quad edge of ray profile 3: by _Rand > 0.5 (true) or by the parity
-  // of one rand() call (false).
-  bool quadEdgeByRand;
 
   TRenderFunc render;
   THandleChangedParamFunc handleChangedParam;

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <locale.h>
 
-#include "EntryPoint.h"
+#include "HostSuites.h"
 #include "RenderState.h"
 #include "platform/MemoryManager.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MeshBuilder.h"
-#include "RenderState.h"
+#include "FrameState.h"
 #include "platform/MemoryManager.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "Glintora.h"
 #include "GlintoraParams.h"
 #include "PluginDescriptor.h"
+#include "PluginVariant.h"
 #include "RenderDriver.h"
 #include "RenderState.h"
 
@@ -62,11 +63,14 @@ const TPluginDescriptor _Plugin = {
     1,
     kSections,
     kBrowserParams,
-    true,   // logsBmpConstruct
-    false,  // quadEdgeByRand: the parity of rand()
     Render,
     HandleChangedParam,
     nullptr,
+};
+
+const TPluginVariant _PluginVariant = {
+    true,  // logsBmpConstruct
+    false,  // quadEdgeByRand  // the parity of rand()
 };
 
 extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data,

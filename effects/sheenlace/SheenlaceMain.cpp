@@ -1,5 +1,6 @@
 #include "EntryPoint.h"
 #include "PluginDescriptor.h"
+#include "PluginVariant.h"
 #include "Sheenlace.h"
 #include "SheenlaceParams.h"
 
@@ -22,11 +23,14 @@ const TPluginDescriptor _Plugin = {
     1,
     kSections,
     kBrowserParams,
-    true,   // logsBmpConstruct
-    false,  // quadEdgeByRand: the parity of rand()
     Render,
     HandleChangedParam,
     nullptr,
+};
+
+const TPluginVariant _PluginVariant = {
+    true,  // logsBmpConstruct
+    false,  // quadEdgeByRand  // the parity of rand()
 };
 
 extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data,

@@ -8,7 +8,7 @@
 
 #include "EmitterPath.h"
 #include "MeshBuilder.h"
-#include "RenderState.h"
+#include "FrameState.h"
 #include "platform/MemoryManager.h"
 
 namespace {

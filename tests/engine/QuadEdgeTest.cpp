@@ -7,7 +7,7 @@
 
 #include "HighLights.h"
 #include "PixelSink.h"
-#include "PluginDescriptor.h"
+#include "PluginVariant.h"
 #include "RenderState.h"
 #include "TestFrame.h"
 #include "VectorRay.h"
@@ -34,7 +34,7 @@ unsigned ProfileAt13x12(VectorRay& ray) {
 TEST(QuadEdgeTest, ProfileThreeChoosesItsEdgeAsThePluginDoes) {
   _RayMode = 3;
   VectorRay ray;
-  if (_Plugin.quadEdgeByRand) {
+  if (_PluginVariant.quadEdgeByRand) {
     for (float rnd : {0.7f, 0.3f, 0.5f}) {
       _Rand = rnd;
       srand(11);
@@ -72,7 +72,7 @@ TEST(QuadEdgeTest, HighlightTypeFiveSpendsOneRandPerRayOnlyWithParity) {
   HighLighStar(5, 30, 30, 20, 3, 0, 6, 255, 255, 255, 1);
   int after = rand();
   srand(3);
-  int spent = _Plugin.quadEdgeByRand ? 0 : 6;
+  int spent = _PluginVariant.quadEdgeByRand ? 0 : 6;
   for (int k = 0; k < spent; ++k) rand();
   EXPECT_EQ(after, rand());
   EXPECT_GT(frame.LitPixels(), 0);

@@ -2,6 +2,7 @@
 // parameter of each value type, with the record of the browsers alone.
 #include "EntryPoint.h"
 #include "PluginDescriptor.h"
+#include "PluginVariant.h"
 #include "PresetsTestPlugin.h"
 
 namespace {
@@ -28,9 +29,9 @@ PF_Err NoRules(PF_InData*, PF_OutData*, PF_ParamDef*[], PF_LayerDef*, int) { ret
 
 const TPluginDescriptor _Plugin = {
     "Meteorine", "Meteorine.plugin", "Pelluvia/", "Pelluvia.prs", "banners_pelluvia.bmp", kRows,
-    kTestParamCount, TSequenceKind::Wizards, 2, kSections, kBrowsers,
-    true, false, NoRender, NoRules, nullptr,
+    kTestParamCount, TSequenceKind::Wizards, 2, kSections, kBrowsers, NoRender, NoRules, nullptr,
 };
+const TPluginVariant _PluginVariant = {true, false};
 
 extern "C" PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
                                  PF_LayerDef* output, void* extra) {

@@ -1,5 +1,6 @@
 // A plug-in descriptor for testing the shared services without an effect.
 #include "PluginDescriptor.h"
+#include "PluginVariant.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ PF_Err NoRules(PF_InData*, PF_OutData*, PF_ParamDef*[], PF_LayerDef*, int) { ret
 
 const TPluginDescriptor _Plugin = {
     "Meteorine", "Meteorine.plugin", "Pelluvia/", "Pelluvia.prs", "banners_pelluvia.bmp", kRows, 5,
-    TSequenceKind::Wizards, 1, kSections, kBrowsers,
-    true,  // logsBmpConstruct, as the four other plug-ins do
-    false, NoRender, NoRules, nullptr,
+    TSequenceKind::Wizards, 1, kSections, kBrowsers, NoRender, NoRules, nullptr,
 };
+const TPluginVariant _PluginVariant = {true /* logsBmpConstruct, as the four other plug-ins do */, false};

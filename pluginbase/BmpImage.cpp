@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "PluginDescriptor.h"
+#include "PluginVariant.h"
 #include "Utils.h"
 #include "platform/MemoryManager.h"
 
@@ -120,7 +120,7 @@ bool ForEachPixel(FILE* file, const TBmpHeader& header, const char* unsupportedL
 }  // namespace
 
 void TBmpColor::Construct(const char* path) {
-  bool logs = _Plugin.logsBmpConstruct;
+  bool logs = _PluginVariant.logsBmpConstruct;
   if (logs) _Logf("TBmpColor::Construct Begin");
   if (!path) {
     if (logs) _Logf("aFileName=NULL RETURN");

@@ -2,6 +2,7 @@
 #include "Meteorine.h"
 #include "MeteorineParams.h"
 #include "PluginDescriptor.h"
+#include "PluginVariant.h"
 
 namespace {
 
@@ -22,11 +23,14 @@ const TPluginDescriptor _Plugin = {
     2,
     kSections,
     kBrowserParams,
-    false,  // logsBmpConstruct
-    true,   // quadEdgeByRand
     Render,
     HandleChangedParam,
     nullptr,
+};
+
+const TPluginVariant _PluginVariant = {
+    false,  // logsBmpConstruct
+    true,   // quadEdgeByRand
 };
 
 extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data,

@@ -95,13 +95,20 @@ endfunction()
 # CTest. The debug log of every test goes into the build tree, never to /.
 function(quorelite_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-logs)
+  set(log ${CMAKE_BINARY_DIR}/test-logs/${name}.log)
+  # The same settings whether CTest runs the binary or a developer does.
+  target_compile_definitions(${name} PRIVATE
+    QUORELITE_TESTENV_LOG="${log}"
+    QUORELITE_TESTENV_PLUGINS="${QUORELITE_PLUGINS_DIR}"
+    QUORELITE_TESTENV_SOURCE="${CMAKE_SOURCE_DIR}"
+    QUORELITE_TESTENV_BUILD="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QUORELITE_LOG=${CMAKE_BINARY_DIR}/test-logs/${name}.log;QUORELITE_PLUGINS=${QUORELITE_PLUGINS_DIR};QUORELITE_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUORELITE_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    ENVIRONMENT "QUORELITE_LOG=${log};QUORELITE_PLUGINS=${QUORELITE_PLUGINS_DIR};QUORELITE_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUORELITE_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
 # quorelite_bundle_resources(<Name> <file>...): copies generated or source

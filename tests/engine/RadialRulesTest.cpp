@@ -35,12 +35,14 @@ float Pattern(int pattern, float dist, float theta, float cx, float cy) {
       const float d = DistAng(dist, theta);
       return d < 10 ? (15 - d) * 25.5f : 5 * 25.5f;
     }
-    case 4: return RadialCharpet(cx, cy);
+    case 4:
+      return RadialCharpet(cx, cy);
     case 5: {
       const float t = dist * 100000 * _GaloMoireParam;
       return t - std::trunc(t / 255) * 255;
     }
-    default: return 255;
+    default:
+      return 255;
   }
 }
 
@@ -58,17 +60,16 @@ void HaloRainbow(int r, int g, int b, float q, float P, float moire, float rainb
 // A pixel painted once in mode 0 over the cleared layer holds the colour in
 // the frame's units and the intensity, cut to the channel maximum, as alpha.
 void ExpectPixel(const TestFrame& frame, int x, int y, float value, int r, int g, int b) {
-  SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
   if (!(value > 0)) {
-    EXPECT_EQ(frame.Out(x, y, 0), 0u);
+    EXPECT_EQ(frame.Out(x, y, 0), 0u) << x << "," << y;
     return;
   }
   const float M = static_cast<float>(frame.Max());
   auto units = [&](int c) { return frame.Deep() ? static_cast<unsigned>(c * 32768.0f / 255.0f) : unsigned(c); };
-  EXPECT_EQ(frame.Out(x, y, 0), static_cast<unsigned>(std::min(value, M)));
-  EXPECT_EQ(frame.Out(x, y, 1), units(r));
-  EXPECT_EQ(frame.Out(x, y, 2), units(g));
-  EXPECT_EQ(frame.Out(x, y, 3), units(b));
+  EXPECT_EQ(frame.Out(x, y, 0), static_cast<unsigned>(std::min(value, M))) << x << "," << y;
+  EXPECT_EQ(frame.Out(x, y, 1), units(r)) << x << "," << y;
+  EXPECT_EQ(frame.Out(x, y, 2), units(g)) << x << "," << y;
+  EXPECT_EQ(frame.Out(x, y, 3), units(b)) << x << "," << y;
 }
 
 // A 30 x 30 pattern that differs along both axes, so that swapped or moved
@@ -79,7 +80,8 @@ class Radial : public ::testing::Test {
     _Pattern01.data = reinterpret_cast<float*>(NewPtr(30 * 30 * sizeof(float)));
     _Pattern01.width = _Pattern01.height = 30;
     for (int row = 0; row < 30; ++row)
-      for (int col = 0; col < 30; ++col) _Pattern01.data[row * 30 + col] = static_cast<float>((7 * col + 3 * row) % 256);
+      for (int col = 0; col < 30; ++col)
+        _Pattern01.data[row * 30 + col] = static_cast<float>((7 * col + 3 * row) % 256);
     _MixMode = 0;
     _UseRainbow = 0;
     _Rainbow = 0;
@@ -90,8 +92,6 @@ class Radial : public ::testing::Test {
     _Pattern01.width = _Pattern01.height = 0;
   }
 };
-
-const std::pair<int, int> kDiscOffsets[] = {{3, 4}, {-6, 2}, {0, -10}, {9, 9}, {-14, 0}, {5, -12}, {1, 0}, {-2, -7}};
 
 struct HaloCase {
   const char* name;
@@ -107,6 +107,7 @@ TEST_F(Radial, HaloPatternsMoireRainbowAndLevels) {
       {"soft disc, rainbow", 2, 1, 0, 0, 120, false},
       {"ring, negative rainbow", 3, 1, 0, 0, -300, false},
       {"spokes", 2, 2, 0.6f, 0.5f, 0, false},
+      {"wide spokes", 2, 2, 0.6f, 0.1f, 0, false},
       {"spiral spokes with rainbow", 2, 3, 0.6f, 0.5f, 90, false},
       {"bitmap pattern", 2, 4, 0.7f, 0.3f, 0, false},
       {"bitmap pattern, 16 bits", 2, 4, 0.7f, 0.3f, 0, true},
@@ -116,30 +117,35 @@ TEST_F(Radial, HaloPatternsMoireRainbowAndLevels) {
   };
   for (const HaloCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TestFrame frame(40, 40, c.deep ? TestFrame::kDepth16 : TestFrame::kDepth8);
+    TestFrame frame(64, 64, c.deep ? TestFrame::kDepth16 : TestFrame::kDepth8);
     frame.Bind();
     _moire = c.moire;
     _GaloMoireParam = c.moireParam;
     _GaloPatternType = static_cast<unsigned char>(c.pattern);
     _Rainbow = c.rainbow;
-    DrawGalo01(20, 20, 30, 200, 120, 60, 0.9f, c.pattern, c.galoType);  // R 15
+    DrawGalo01(32, 32, 60, 200, 120, 60, 0.9f, c.pattern, c.galoType);  // R 30
     EXPECT_EQ(_UseRainbow, c.rainbow != 0 ? 1 : 0);
     const int pattern = c.moireParam == 0 ? 1 : c.pattern;
-    for (auto [i, j] : kDiscOffsets) {
-      const float dist = std::sqrt(static_cast<float>(i * i + j * j)), rho = dist / 15;
-      const float q = c.galoType == 3 ? (2 * std::fabs(0.5f - rho)) * (2 * std::fabs(0.5f - rho)) : rho * rho;
-      const float P = Pattern(pattern, dist, Theta(float(i), float(j), dist), float(i), float(j));
-      float K;
-      if (pattern == 1)
-        K = c.deep ? 32768.0f : 255.0f;
-      else if (c.deep)
-        K = P * 32768 / 255 * c.moire + (1 - c.moire) * 32768;
-      else
-        K = c.moire * P + (1 - c.moire) * 255;
-      int r = 200, g = 120, b = 60;
-      if (c.rainbow != 0) HaloRainbow(200, 120, 60, q, P, c.moire, c.rainbow, r, g, b);
-      ExpectPixel(frame, 20 + i, 20 + j, K * std::clamp((1 - q) * 0.9f, 0.0f, 1.0f), r, g, b);
-    }
+    for (int j = -30; j < 30; ++j)
+      for (int i = -30; i < 30; ++i) {
+        const float dist = std::sqrt(static_cast<float>(i * i + j * j)), rho = dist / 30;
+        if (!(dist <= 30)) {
+          EXPECT_EQ(frame.Out(32 + i, 32 + j, 0), 0u) << i << "," << j;
+          continue;
+        }
+        const float q = c.galoType == 3 ? (2 * std::fabs(0.5f - rho)) * (2 * std::fabs(0.5f - rho)) : rho * rho;
+        const float P = Pattern(pattern, dist, Theta(float(i), float(j), dist), float(i), float(j));
+        float K;
+        if (pattern == 1)
+          K = c.deep ? 32768.0f : 255.0f;
+        else if (c.deep)
+          K = P * 32768 / 255 * c.moire + (1 - c.moire) * 32768;
+        else
+          K = c.moire * P + (1 - c.moire) * 255;
+        int r = 200, g = 120, b = 60;
+        if (c.rainbow != 0) HaloRainbow(200, 120, 60, q, P, c.moire, c.rainbow, r, g, b);
+        ExpectPixel(frame, 32 + i, 32 + j, K * std::clamp((1 - q) * 0.9f, 0.0f, 1.0f), r, g, b);
+      }
   }
 }
 
@@ -148,6 +154,7 @@ struct StarCase {
   unsigned char pattern;
   float moire, moireParam, rainbow;
   bool deep;
+  float angle = 0.3f;
 };
 
 // The star: (u, v) = (-1 + i / size, -1 + j / size) from the square's corner,
@@ -158,47 +165,50 @@ TEST_F(Radial, StarPatternsMoireRainbowAndLevels) {
       {"plain", 1, 0, 0, 0, false},
       {"rainbow", 1, 0, 0, 150, false},
       {"spokes", 2, 0.5f, 0.5f, 0, false},
+      {"wide spokes, straight", 2, 0.5f, 0.1f, 0, false, 0},
       {"spiral spokes, 16 bits", 3, 0.75f, -0.5f, 0, true},
       {"bitmap pattern", 4, 0.7f, 0.3f, 0, false},
       {"bitmap pattern with rainbow, 16 bits", 4, 0.7f, 0.3f, -80, true},
       {"bands", 5, 0.6f, 0.0077f, 0, false},
       {"bands, 16 bits", 5, 0.6f, 0.0077f, 0, true},
   };
-  const float size = 10, angle = 0.3f;
-  const std::pair<int, int> cells[] = {{10, 10}, {12, 10}, {10, 13}, {14, 10}, {11, 11}, {7, 10}, {10, 5}, {9, 12}};
+  const float size = 20;
   for (const StarCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TestFrame frame(40, 40, c.deep ? TestFrame::kDepth16 : TestFrame::kDepth8);
+    const float angle = c.angle;
+    TestFrame frame(64, 64, c.deep ? TestFrame::kDepth16 : TestFrame::kDepth8);
     frame.Bind();
     _moire = c.moire;
     _GaloMoireParam = c.moireParam;
     _GaloPatternType = c.pattern;
     _Rainbow = c.rainbow;
-    DrawHiLightStar(size, 20, 20, angle, 200, 120, 60, 0.9f);
+    DrawHiLightStar(size, 32, 32, angle, 200, 120, 60, 0.9f);
     int lit = 0;
-    for (auto [i, j] : cells) {
-      const float u = -1 + i / size, v = -1 + j / size;
-      const float ru = u * std::cos(angle) - v * std::sin(angle), rv = u * std::sin(angle) + v * std::cos(angle);
-      const float k = ru * ru + rv * rv > 1
-                          ? 0.0f
-                          : std::clamp((std::fabs(ru) - 1) * (std::fabs(ru) - 1) + (std::fabs(rv) - 1) * (std::fabs(rv) - 1) - 1,
-                                       0.0f, 1.0f);
-      const float U = 2 * size * u, V = 2 * size * v, dist = std::sqrt(U * U + V * V);
-      const float P = Pattern(c.pattern, dist, Theta(U, V, dist), U, V);
-      float K;
-      if (c.pattern == 1)
-        K = c.deep ? 32768.0f : 255.0f;
-      else if (c.deep)
-        K = (c.moire * P + (1 - c.moire) * 255) * 128.50197f;
-      else
-        K = c.moire * P + (1 - c.moire) * 255;
-      int r = 200, g = 120, b = 60;
-      if (c.rainbow != 0) HaloRainbow(200, 120, 60, dist / size, P, c.moire, c.rainbow, r, g, b);
-      const float value = K * std::clamp(k * 0.9f, 0.0f, 1.0f);
-      lit += value > 0;
-      ExpectPixel(frame, 20 - 10 + i, 20 - 10 + j, value, r, g, b);
-    }
-    EXPECT_GE(lit, 5);
+    for (int j = 0; j < 40; ++j)
+      for (int i = 0; i < 40; ++i) {
+        const float u = -1 + i / size, v = -1 + j / size;
+        const float ru = u * std::cos(angle) - v * std::sin(angle), rv = u * std::sin(angle) + v * std::cos(angle);
+        const float k =
+            ru * ru + rv * rv > 1
+                ? 0.0f
+                : std::clamp((std::fabs(ru) - 1) * (std::fabs(ru) - 1) + (std::fabs(rv) - 1) * (std::fabs(rv) - 1) - 1,
+                             0.0f, 1.0f);
+        const float U = 2 * size * u, V = 2 * size * v, dist = std::sqrt(U * U + V * V);
+        const float P = Pattern(c.pattern, dist, Theta(U, V, dist), U, V);
+        float K;
+        if (c.pattern == 1)
+          K = c.deep ? 32768.0f : 255.0f;
+        else if (c.deep)
+          K = (c.moire * P + (1 - c.moire) * 255) * 128.50197f;
+        else
+          K = c.moire * P + (1 - c.moire) * 255;
+        int r = 200, g = 120, b = 60;
+        if (c.rainbow != 0) HaloRainbow(200, 120, 60, dist / size, P, c.moire, c.rainbow, r, g, b);
+        const float value = K * std::clamp(k * 0.9f, 0.0f, 1.0f);
+        lit += value > 0;
+        ExpectPixel(frame, 32 - 20 + i, 32 - 20 + j, value, r, g, b);
+      }
+    EXPECT_GE(lit, 100);
   }
 }
 
@@ -209,7 +219,7 @@ struct GlintCase {
   bool deep;
 };
 
-// The glint's radial profiles with R = 15: e = max(2, R / 10) / R and
+// The glint's radial profiles with R = 30: e = max(2, R / 10) / R = 0.1 and
 // c0 = 1 - e. Types 5 to 8 set the rainbow amount per pixel; the colour is
 // then shifted with u = 5 rho.
 TEST_F(Radial, GlintProfilesAndRainbows) {
@@ -223,60 +233,70 @@ TEST_F(Radial, GlintProfilesAndRainbows) {
       {"type 8", 8, 0, 0, false},
       {"type 8 with moire", 8, 0.4f, 0, false},
   };
-  const float R = 15, e = 2 / R, c0 = 1 - e;
-  const std::pair<int, int> offsets[] = {{3, 4}, {0, 7}, {8, 6}, {14, 0}, {-9, -9}, {0, -14}, {-5, 1}, {10, -10}};
+  const float R = 30, e = 3 / R, c0 = 1 - e;
   for (const GlintCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TestFrame frame(40, 40, c.deep ? TestFrame::kDepth16 : TestFrame::kDepth8);
+    TestFrame frame(64, 64, c.deep ? TestFrame::kDepth16 : TestFrame::kDepth8);
     frame.Bind();
     _moire = c.moire;
-    _GaloMoireParam = 0.5f;
+    _GaloMoireParam = 0.1f;
     _UseRainbow = 1;
     _Rainbow = c.rainbow;
-    DrawBlic(20, 20, 30, 200, 120, 60, 0.9f, c.type, 0.1f);
+    DrawBlic(32, 32, 60, 200, 120, 60, 0.9f, c.type, 0.1f);
     int h, l, s;
     RGB2HLS(200, 120, 60, h, l, s);
-    for (auto [i, j] : offsets) {
-      const float dist = std::sqrt(static_cast<float>(i * i + j * j)), rho = dist / R;
-      float t = 0, p, rainbow = c.rainbow;
-      switch (c.type) {
-        case 1: t = rho; p = 1 - t; break;
-        case 2: t = std::sqrt(rho); p = 1 - t; break;
-        case 5:
-        case 7:
-          if (rho < c0) {
-            rainbow = 0;
-            t = std::sqrt(std::min(1.0f, (c0 - rho) / 4));
-          } else {
-            t = (rho - c0) / e;
-            rainbow = (c.type == 5 ? -30 : 30) * std::sqrt(t);
-          }
-          p = 1 - t;
-          break;
-        default:  // 6 and 8
-          if (rho < 0.5f) {
-            rainbow = c.type == 6 ? -10.0f : 10.0f;
-            t = 10 * (0.5f - rho);
-          } else {
-            rainbow = c.type == 6 ? -3.0f : 3.0f;
-            t = 2 * (rho - 0.5f);
-          }
-          p = 1 - t;
-          break;
+    for (int j = -30; j < 30; ++j)
+      for (int i = -30; i < 30; ++i) {
+        const float dist = std::sqrt(static_cast<float>(i * i + j * j)), rho = dist / R;
+        if (!(dist < R)) {
+          EXPECT_EQ(frame.Out(32 + i, 32 + j, 0), 0u) << i << "," << j;
+          continue;
+        }
+        float t = 0, p, rainbow = c.rainbow;
+        switch (c.type) {
+          case 1:
+            t = rho;
+            p = 1 - t;
+            break;
+          case 2:
+            t = std::sqrt(rho);
+            p = 1 - t;
+            break;
+          case 5:
+          case 7:
+            if (rho < c0) {
+              rainbow = 0;
+              t = std::sqrt(std::min(1.0f, (c0 - rho) / 4));
+            } else {
+              t = (rho - c0) / e;
+              rainbow = (c.type == 5 ? -30 : 30) * std::sqrt(t);
+            }
+            p = 1 - t;
+            break;
+          default:  // 6 and 8
+            if (rho < 0.5f) {
+              rainbow = c.type == 6 ? -10.0f : 10.0f;
+              t = 10 * (0.5f - rho);
+            } else {
+              rainbow = c.type == 6 ? -3.0f : 3.0f;
+              t = 2 * (rho - 0.5f);
+            }
+            p = 1 - t;
+            break;
+        }
+        if (c.moire != 0) {
+          _GaloPatternType = 3;
+          const float d = DistAng(dist, Theta(float(i), float(j), dist));
+          p *= (d < 10 ? 15 - d : 5.0f) * 0.1f * c.moire + 1 - c.moire;
+        }
+        const float A = std::fabs(rainbow), u = 5 * rho, u4 = u / 4;
+        const float S = std::clamp(s + 2 * u * A, 100.0f, 240.0f);
+        const float L = std::max(120.0f, l - A * (u4 * u4));
+        const float H = h + rainbow * (u4 * u4);
+        int r, g, b;
+        HLS2RGB(static_cast<int>(H), static_cast<int>(L), static_cast<int>(S), r, g, b);
+        ExpectPixel(frame, 32 + i, 32 + j, std::clamp(p * 0.9f, 0.0f, 1.0f) * static_cast<float>(frame.Max()), r, g, b);
       }
-      if (c.moire != 0) {
-        _GaloPatternType = 3;
-        const float d = DistAng(dist, Theta(float(i), float(j), dist));
-        p *= (d < 10 ? 15 - d : 5.0f) * 0.1f * c.moire + 1 - c.moire;
-      }
-      const float A = std::fabs(rainbow), u = 5 * rho, u4 = u / 4;
-      const float S = std::clamp(s + 2 * u * A, 100.0f, 240.0f);
-      const float L = std::max(120.0f, l - A * (u4 * u4));
-      const float H = h + rainbow * (u4 * u4);
-      int r, g, b;
-      HLS2RGB(static_cast<int>(H), static_cast<int>(L), static_cast<int>(S), r, g, b);
-      ExpectPixel(frame, 20 + i, 20 + j, std::clamp(p * 0.9f, 0.0f, 1.0f) * static_cast<float>(frame.Max()), r, g, b);
-    }
   }
 }
 

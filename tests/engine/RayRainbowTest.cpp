@@ -19,22 +19,24 @@ namespace {
 // triangle's base, or both ends of a quad), so that for a pixel (x, y):
 // along d0 = |y - 10| / 10, across the axis |x - 10| / 4, from the edge of
 // vertices 0 and 1 |x - 14| / 4 and from that of 2 and 3 |x - 6| / 4; the
-// light centre (10, 4) gives d2 = |y - 4| / 10.
-constexpr float kX = 10, kY = 10, kLength = 10, kHalf = 4, kCentreX = 10, kCentreY = 4;
-constexpr int kH = 30, kL = 130, kS = 90;  // the HLS base of the ray's colour
+// light centre (10, 15) gives d2 = |y - 15| / 10.
+constexpr float kX = 10, kY = 10, kLength = 10, kHalf = 4, kCentreX = 10, kCentreY = 15;
+constexpr int kH = 30, kL = 200, kS = 90;  // the HLS base of the ray's colour
 
 struct Pixel {
   int x, y;
 };
 
-// The profile and the rainbow's colour of one pixel by the tables.
+// The profile and the rainbow's colour of one pixel by the tables; without
+// the rainbow the current colour (r, g, b) stays.
 struct Expected {
   bool written;
   unsigned alpha;
   int r, g, b;
 };
 
-Expected Shade(unsigned char mode, float rainbow, bool edgeOfVertices01, float transparency, Pixel at) {
+Expected Shade(unsigned char mode, bool rainbowOn, float rainbow, bool edgeOfVertices01, float transparency, Pixel at,
+               int r = 0, int g = 0, int b = 0) {
   const float x = static_cast<float>(at.x), y = static_cast<float>(at.y);
   const float d0 = std::fabs(y - kY) / kLength;
   const float axis = std::fabs(x - kX) / kHalf;
@@ -42,20 +44,27 @@ Expected Shade(unsigned char mode, float rainbow, bool edgeOfVertices01, float t
   const float d1 = mode == 3 ? (edgeOfVertices01 ? edge01 : edge23) : axis;
   const float d2 = std::fabs(y - kCentreY) / kLength;
   const float e = edge01;  // profile 21 with side set
-  const float g = (1 - 0.8f * d0) * (1 - 0.8f * d0);
+  const float f = (1 - 0.8f * d0) * (1 - 0.8f * d0);
   float p = 0;
   switch (mode) {
     case 0: {
       const float t = d1 * (0.9f * d0 + 1), q = t * t > 1 ? 0 : 1 - t * t;
-      p = q * q * g;
+      p = q * q * f;
       break;
     }
     case 1: p = 1 - 2 * (d0 * d0 + d1 * d1); break;
     case 2:
-    case 4: p = std::sqrt(0.5f * d1 + g + 0.25f) * g; break;
-    case 3: p = std::clamp((d1 * d1 + g * g - 0.1f) * g, 0.0f, 1.0f); break;
+    case 4: p = std::sqrt(0.5f * d1 + f + 0.25f) * f; break;
+    case 3: p = std::clamp((d1 * d1 + f * f - 0.1f) * f, 0.0f, 1.0f); break;
     case 20:
-    case 21: p = std::sqrt(std::max(0.0f, 1 - d1)) * (g + 0.75f); break;
+    case 21: p = std::sqrt(std::max(0.0f, 1 - d1)) * (f + 0.75f); break;
+  }
+  Expected out{false, 0, r, g, b};
+  if (!rainbowOn) {
+    const float w = std::clamp(p * transparency, 0.0f, 1.0f);
+    out.written = w * 255 > 0;
+    out.alpha = static_cast<unsigned>(w * 255.0f);
+    return out;
   }
   const float A = std::fabs(rainbow), R = rainbow;
   const double o = A / 5000.0 > 0.5 ? 0 : 0.5 - A / 5000.0;
@@ -77,7 +86,6 @@ Expected Shade(unsigned char mode, float rainbow, bool edgeOfVertices01, float t
   }
   S = std::min(S, 240.0f);
   L = std::max(L, 120.0f);
-  Expected out{};
   HLS2RGB(static_cast<int>(H), static_cast<int>(L), static_cast<int>(S), out.r, out.g, out.b);
   if (mode == 1) {
     const int m = std::max(std::abs(out.r - out.b), out.g);
@@ -92,7 +100,7 @@ Expected Shade(unsigned char mode, float rainbow, bool edgeOfVertices01, float t
 TEST(RayRainbowTest, EveryProfileAtSeveralAmounts) {
   const unsigned char modes[] = {0, 1, 2, 3, 4, 20, 21};
   // Either side of 2500, where the offsets stop shrinking, and both signs.
-  const float amounts[] = {250, -250, 1500, 2250, 2600, -4000};
+  const float amounts[] = {40, -90, 250, -250, 1500, 2250, 2600, -4000};
   const Pixel pixels[] = {{11, 13}, {10, 16}, {11, 17}, {9, 19}, {12, 12}, {7, 15}, {13, 18}};
   int written = 0;
   for (unsigned char mode : modes)
@@ -125,7 +133,7 @@ TEST(RayRainbowTest, EveryProfileAtSeveralAmounts) {
         SCOPED_TRACE(testing::Message() << "at " << at.x << "," << at.y);
         pH = kH, pL = kL, pS = kS;
         ray.SetGetPixel(at.x, at.y, 255);
-        const Expected e = Shade(mode, amount, edge01, 0.8f, at);
+        const Expected e = Shade(mode, true, amount, edge01, 0.8f, at);
         if (!e.written) {
           EXPECT_EQ(frame.Out(at.x, at.y, 0), 0u);
           continue;
@@ -141,6 +149,41 @@ TEST(RayRainbowTest, EveryProfileAtSeveralAmounts) {
       }
     }
   EXPECT_GT(written, 200);
+}
+
+// Without the rainbow the colour stays and profile 1 is not dimmed by it.
+TEST(RayRainbowTest, WithoutTheRainbowTheColourStays) {
+  for (unsigned char mode : {0, 1, 2, 3, 4, 20, 21}) {
+    SCOPED_TRACE(int(mode));
+    TestFrame frame(30, 30, TestFrame::kDepth8);
+    frame.Bind();
+    _MixMode = 0;
+    _Quality = 0;
+    _UseRainbow = 0;
+    _Rainbow = 900;
+    _Transparancy = 0.8f;
+    _RayMode = mode;
+    _Rand = 0.7f;
+    _x_0 = kCentreX;
+    _y_0 = kCentreY;
+    VectorRay ray;
+    ray.side = 1;
+    srand(1);
+    const bool edge01 = _PluginVariant.quadEdgeByRand ? _Rand > 0.5f : rand() % 2 != 0;
+    srand(1);
+    if (mode <= 1)
+      ray.Construct(kLength, kHalf, 0, kX, kY);
+    else
+      ray.Construct4(kLength, kHalf, kHalf, 0, kX, kY);
+    pR = 200, pG = 40, pB = 180;
+    ray.SetGetPixel(11, 13, 255);
+    const Expected e = Shade(mode, false, 0, edge01, 0.8f, {11, 13}, 200, 40, 180);
+    ASSERT_TRUE(e.written);
+    EXPECT_EQ(frame.Out(11, 13, 0), e.alpha);
+    EXPECT_EQ(frame.Out(11, 13, 1), 200u);
+    EXPECT_EQ(frame.Out(11, 13, 2), 40u);
+    EXPECT_EQ(frame.Out(11, 13, 3), 180u);
+  }
 }
 
 // Draw converts the colour to the HLS base the rainbow shifts.

@@ -104,7 +104,8 @@ void SpreadByTheRules(const std::vector<float>& mask, const TestFrame& frame) {
             static_cast<int>(*channel + (rand() % 2000 - 1000) * 255 / 1000.0f * _HLColorDispersion), 0, 255);
 
       float value = std::max(0.0f, m * _HLValue + ((rand() % 2000 - 700) / 1000.0f) * _HLColorBright);
-      if (_ValueJitterAmp != 0) value = std::max(0.0f, _ValueJitterAmp * std::sin(_time * _ValueJitterFreq + n) + value);
+      if (_ValueJitterAmp != 0)
+        value = std::max(0.0f, _ValueJitterAmp * std::sin(_time * _ValueJitterFreq + n) + value);
 
       if (_ColorJitterAmp != 0) {
         const float J = _ColorJitterAmp, F = _ColorJitterFreq;
@@ -212,7 +213,8 @@ TEST(SpreadRulesTest, EveryRuleDrawsWhatItsStepsDescribe) {
       {"angle rotate", [] { _HLType = 2, _AngleJitterType = 3, _AngleJitterAmp = 35; }},
       {"value jitter", [] { _HLType = 10, _HLSize = 14, _ValueJitterAmp = 0.5f; }},
       {"colour jitter", [] { _HLType = 10, _HLSize = 14, _ColorJitterAmp = 60, _HLAddMode = 2; }},
-      {"source colour with colority", [] { _HLType = 10, _HLSize = 14, _HLColorType = 2, _HLColorColority = 0.6f, _HLColorColority1 = 1 - 0.6f; }},
+      {"source colour with colority",
+       [] { _HLType = 10, _HLSize = 14, _HLColorType = 2, _HLColorColority = 0.6f, _HLColorColority1 = 1 - 0.6f; }},
       {"source colour, 16 bits", [] { _HLType = 10, _HLSize = 14, _HLColorType = 2; }, true},
       {"unknown schema keeps the last colour",
        [] { _HLType = 10, _HLSize = 14, _HLColorType = 3, _HLColorDispersion = 0.2f, _HLAddMode = 2; }},

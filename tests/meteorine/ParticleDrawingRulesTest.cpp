@@ -92,6 +92,7 @@ struct LifeCase {
   unsigned char addMode, starType;
   std::vector<Star> expected;
   unsigned char starTypeAfter;
+  float rnd = 0.5f;
 };
 
 std::vector<LifeCase> LifeCases() {
@@ -105,8 +106,10 @@ std::vector<LifeCase> LifeCases() {
   const float burstValue = static_cast<float>(V * (1.1 - e) * 1.5);
   const float burstSize = static_cast<float>(S * (1.75 - e) * 0.35);
   const float d = e * 2 * 8;  // _ExVelosity 8
-  const float dx = d * std::cos(0.5f), dy = d * std::sin(0.5f);
-  auto burst = [&](unsigned char type, float size, float value, int rays) {
+  // The copies at distance d in the direction rnd: the offset, its mirror in
+  // x, and the offset turned by -90 and by 180 degrees, in this order.
+  auto burst = [&](unsigned char type, float size, float value, int rays, float rnd = 0.5f) {
+    const float dx = d * std::cos(rnd), dy = d * std::sin(rnd);
     const float at[4][2] = {{dx, dy}, {-dx, dy}, {dy, -dx}, {-dx, -dy}};
     std::vector<Star> stars;
     for (const auto& o : at) stars.push_back({type, 100 + o[0], 50 + o[1], size, W, 10, rays, 10, 220, 30, value, 3});
@@ -125,16 +128,45 @@ std::vector<LifeCase> LifeCases() {
       {"Fade, time fade -50", 3, 5, 20, -0.5f, 0.5f, 0, 2, 2, once(S, W, V * 0.75f), 2},
       {"Fade, time fade 50", 3, 17, 20, 0.5f, 0.5f, 0, 2, 2, once(S, W, V * ffHalf), 2},
       {"Flash before the threshold fades", 7, 5, 20, 1, 0.5f, 0, 2, 2, once(S, W, V * 0.75f), 2},
-      {"Flash", 7, 15, 20, 1, 0.5f, 0, 2, 2,
-       {{2, 100, 50, S * 0.75f, W * (2 - e), 10, 4, 10, 220, 30, V * (2 - e), 3}}, 2},
-      {"Flash glow becomes a glow star", 8, 15, 20, 1, 0.5f, 0, 2, 2,
-       {{8, 100, 50, S * 0.75f * 1.5f, W * (2 - e), 10, 4, 10, 220, 30, V * (2 - e) * 0.5f + 0.25f, 3}}, 8},
-      {"Flash threshold from a negative time of explode", 7, 15, 20, 1, -0.5f, 0, 2, 2,
-       {{2, 100, 50, S * 0.75f, W * (2 - e), 10, 4, 10, 220, 30, V * (2 - e), 3}}, 2},
+      {"Flash",
+       7,
+       15,
+       20,
+       1,
+       0.5f,
+       0,
+       2,
+       2,
+       {{2, 100, 50, S * 0.75f, W * (2 - e), 10, 4, 10, 220, 30, V * (2 - e), 3}},
+       2},
+      {"Flash glow becomes a glow star",
+       8,
+       15,
+       20,
+       1,
+       0.5f,
+       0,
+       2,
+       2,
+       {{8, 100, 50, S * 0.75f * 1.5f, W * (2 - e), 10, 4, 10, 220, 30, V * (2 - e) * 0.5f + 0.25f, 3}},
+       8},
+      {"Flash threshold from a negative time of explode",
+       7,
+       15,
+       20,
+       1,
+       -0.5f,
+       0,
+       2,
+       2,
+       {{2, 100, 50, S * 0.75f, W * (2 - e), 10, 4, 10, 220, 30, V * (2 - e), 3}},
+       2},
       {"Explode before the threshold fades", 4, 5, 20, 1, 0.5f, 0, 2, 2, once(S, W, V * 0.75f), 2},
       {"Explode", 4, 15, 20, 1, 0.5f, 0, 2, 2, burst(2, burstSize, burstValue, 4), 2},
       {"Explode glow", 5, 15, 20, 1, 0.5f, 0, 2, 2, burst(8, burstSize * 1.5f, burstValue * 0.5f + 0.25f, 4), 8},
       {"Explode sparks", 6, 15, 20, 1, 0.5f, 0, 2, 2, burst(1, burstSize * 0.9f, burstValue / 1.5f, 6), 1},
+      {"Explode sparks, negative rnd", 6, 15, 20, 1, 0.5f, 0, 2, 2,
+       burst(1, burstSize * 0.9f, burstValue / 1.5f, 6, -0.5f), 1, -0.5f},
       // "Grow up" G: g = p |G|; size x (1 + g), width x (1 + g / 2); shrinking
       // for a negative G, never below 0.
       {"Grow up 50", 2, 10, 20, 1, 0.5f, 0.5f, 2, 2, once(S * 1.25f, W * 1.125f, V), 2},
@@ -163,6 +195,7 @@ TEST(ParticleDrawingTest, EachTerminateKindAgainstItsLifeFraction) {
     p.age = c.age;
     p.life = c.life;
     p.starType = c.starType;
+    p.rnd = c.rnd;
 
     TestFrame &drawn = Frame(0), &expected = Frame(1);
     drawn.Bind();
@@ -275,7 +308,7 @@ TEST(ParticleDrawingTest, DrawingTimeOscillationsAndJitters) {
 // The extra halo takes the particle's own seed, trunc(131.131 x rnd), and the
 // star is drawn in the mode that was current before it.
 TEST(ParticleDrawingTest, ExtrasTakeTheParticlesSeed) {
-  for (float rnd : {0.5f, -0.3f, 0.99f}) {
+  for (float rnd : {0.5f, -0.3f, -0.9f, 0.99f}) {
     SCOPED_TRACE(rnd);
     PlainDrawingState();
     _AddGaloType = 2;

@@ -119,7 +119,7 @@ class Birth : public ::testing::Test {
   void SetUp() override {
     frame.Bind();
     for (int y = 0; y < 100; ++y)
-      for (int x = 0; x < 200; ++x) frame.SetInPixel(x, y, 200, (3 * x) % 256, 2 * y, 200 - x);
+      for (int x = 0; x < 200; ++x) frame.SetInPixel(x, y, 200, (3 * x) % 256, 2 * y, 250 - x);
     path = 0;
     _ShapeType = 1;
     px[0] = 40, py[0] = 80;
@@ -241,7 +241,7 @@ TEST_F(Birth, EveryFieldInTheOrderOfItsRandomCalls) {
     if (deep) {
       deepFrame.Bind();
       for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 200; ++x) deepFrame.SetInPixel(x, y, 24000, 100 * x, 300 * y, 32768 - 150 * x);
+        for (int x = 0; x < 200; ++x) deepFrame.SetInPixel(x, y, 24000, 100 * x, 32767, 32768 - 150 * x);
     }
     for (unsigned seed : {3u, 4u, 5u, 6u, 7u}) {
       SCOPED_TRACE(testing::Message() << "deep " << deep << " seed " << seed);
@@ -281,10 +281,10 @@ TEST_F(Birth, EveryFieldInTheOrderOfItsRandomCalls) {
       int sr, sg, sb;
       if (deep) {
         sa = 24000 / 32768.0f;
-        sr = 100 * ix * 255 / 32768, sg = 300 * iy * 255 / 32768, sb = (32768 - 150 * ix) * 255 / 32768;
+        sr = 100 * ix * 255 / 32768, sg = 32767 * 255 / 32768, sb = (32768 - 150 * ix) * 255 / 32768;
       } else {
         sa = 200 / 255.0f;
-        sr = (3 * ix) % 256, sg = 2 * iy, sb = 200 - ix;
+        sr = (3 * ix) % 256, sg = 2 * iy, sb = 250 - ix;
       }
       const float q = static_cast<float>(r[7] % 2000 - 500) / 1000;
       float size = std::max(0.0f, q * 10 * 0.4f + 10) / 200;
@@ -302,7 +302,8 @@ TEST_F(Birth, EveryFieldInTheOrderOfItsRandomCalls) {
             static_cast<int>(colour[k] + static_cast<float>(r[10 + k] % 2000 - 1000) * 255 / 1000 * 0.3f), 0, 255);
       const float value = std::max(0.0f, static_cast<float>(r[13] % 2000 - 700) / 1000 * 0.4f + 0.5f);
       int fade[3];
-      for (int k = 0; k < 3; ++k) fade[k] = static_cast<int>(static_cast<float>(r[14 + k] % 2000 - 1000) * 127 / 1000 + 127);
+      for (int k = 0; k < 3; ++k)
+        fade[k] = static_cast<int>(static_cast<float>(r[14 + k] % 2000 - 1000) * 127 / 1000 + 127);
       const unsigned char term = static_cast<unsigned char>(r[17] % 7 + 2);
 
       TParticle p = Born(1);
@@ -347,7 +348,7 @@ TEST_F(Birth, TerminateColoursAndPlainColours) {
     PointAt(P(r[0]), x, y, vx, vy);
     const int ix = static_cast<int>(200 * (x / 200)), iy = static_cast<int>(100 * (y / 100));
     const int colour[3] = {c.colourType == 1 ? 90 : (3 * ix) % 256, c.colourType == 1 ? 120 : 2 * iy,
-                           c.colourType == 1 ? 150 : 200 - ix};
+                           c.colourType == 1 ? 150 : 250 - ix};
     TParticle p = Born(1);
     EXPECT_EQ(p.r, colour[0]);
     EXPECT_EQ(p.g, colour[1]);

@@ -221,7 +221,8 @@ struct GlintCase {
 
 // The glint's radial profiles with R = 30: e = max(2, R / 10) / R = 0.1 and
 // c0 = 1 - e. Types 5 to 8 set the rainbow amount per pixel; the colour is
-// then shifted with u = 5 rho.
+// then shifted with u = 5 rho. A pale colour, so that the floor of S' at 100
+// shows.
 TEST_F(Radial, GlintProfilesAndRainbows) {
   const GlintCase cases[] = {
       {"type 1", 1, 0, 40, false},
@@ -242,9 +243,9 @@ TEST_F(Radial, GlintProfilesAndRainbows) {
     _GaloMoireParam = 0.1f;
     _UseRainbow = 1;
     _Rainbow = c.rainbow;
-    DrawBlic(32, 32, 60, 200, 120, 60, 0.9f, c.type, 0.1f);
+    DrawBlic(32, 32, 60, 200, 180, 160, 0.9f, c.type, 0.1f);
     int h, l, s;
-    RGB2HLS(200, 120, 60, h, l, s);
+    RGB2HLS(200, 180, 160, h, l, s);
     for (int j = -30; j < 30; ++j)
       for (int i = -30; i < 30; ++i) {
         const float dist = std::sqrt(static_cast<float>(i * i + j * j)), rho = dist / R;

@@ -232,7 +232,7 @@ SPErr ReleaseWithPaths(const char* name, A_long version) {
   return IsPathSuite(name) ? gPaths->inData.pica_basicP->ReleaseSuite(name, version) : gHostRelease(name, version);
 }
 
-TEST_F(Driver, AHostPathWinsOverTheRasterMaskItStillBuilds) {
+TEST_F(Driver, AHostPathWinsOverTheRasterMask) {
   testing_geometry::FakePathHost paths;
   testing_geometry::FakePath line;
   line.open = true;

@@ -39,8 +39,12 @@ done
 filter="*"
 [ "$hashes" = 1 ] || filter="-Render.ReferenceSequencesKeepTheirLook:RayOutputTest.*"
 
+# The shell's own error output: a stop may come while a child's output is
+# redirected.
+exec 3>&2
 scratch=$(mktemp -d /tmp/quorelite-mutate.XXXXXX)
 mutated=""  # the file that holds a mutation right now
+child=""    # the build or test run going on, in a process group of its own
 restore() {
   if [ -n "$mutated" ]; then
     cp "$scratch/original" "$mutated"
@@ -51,8 +55,27 @@ finish() {
   restore
   rm -rf "$scratch"
 }
+# A build tool that catches the interrupt itself would keep the shell from
+# seeing it; so every child runs in the background, in its own process
+# group, and a stop ends that group before the sources are put back.
+stop() {
+  if [ -n "$child" ]; then
+    kill -TERM -- "-$child" 2>/dev/null || kill -TERM "$child" 2>/dev/null
+    wait "$child" 2>/dev/null
+  fi
+  echo "mutate: stopped; the sources are put back" >&3
+  exit 130
+}
 trap finish EXIT
-trap 'echo "mutate: stopped; the sources are put back" >&2; exit 130' INT TERM HUP
+trap stop INT TERM HUP
+run() {
+  setsid -w "$@" &
+  child=$!
+  wait "$child"
+  local status=$?
+  child=""
+  return $status
+}
 
 # ---- The list ----------------------------------------------------------------------
 names=()
@@ -87,21 +110,23 @@ binaries=$(for i in "${selected[@]}"; do echo "${tests[i]}"; done | tr ' ' '\n' 
 # ---- The build tree and the baseline ------------------------------------------------
 log=$scratch/log
 echo "mutate: ${#selected[@]} mutations, test binaries: $binaries"
-if ! cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUORELITE_SANITIZE=OFF -DQUORELITE_BENCH=OFF >"$log" 2>&1; then
+if ! run cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUORELITE_SANITIZE=OFF -DQUORELITE_BENCH=OFF >"$log" 2>&1; then
   cat "$log" >&2
   exit 2
 fi
 build_targets() {
   # shellcheck disable=SC2086
-  cmake --build "$build" -j "$jobs" --target $1 >"$log" 2>&1
+  run cmake --build "$build" -j "$jobs" --target $1 >"$log" 2>&1
 }
-# Runs the binaries; prints the first that fails and its first failed test.
+# Runs the binaries; on a failure sets failed to the binary and its first
+# failed test.
+failed=""
 run_tests() {
-  local t out
+  local t
+  failed=""
   for t in $1; do
-    out=$(timeout 300 "$build/tests/$t" --gtest_filter="$filter" --gtest_brief=1 2>&1)
-    if [ $? -ne 0 ]; then
-      echo "$t: $(echo "$out" | sed -n 's/^\[  FAILED  \] \([^ ,]*\).*/\1/p' | head -1)"
+    if ! run timeout 300 "$build/tests/$t" --gtest_filter="$filter" --gtest_brief=1 >"$scratch/out" 2>&1; then
+      failed="$t: $(sed -n 's/^\[  FAILED  \] \([^ ,]*\).*/\1/p' "$scratch/out" | head -1)"
       return 1
     fi
   done
@@ -113,7 +138,7 @@ if ! build_targets "$binaries"; then
   echo "mutate: the unmutated tree does not build" >&2
   exit 2
 fi
-if failed=$(run_tests "$binaries"); then :; else
+if ! run_tests "$binaries"; then
   echo "mutate: the tests fail without a mutation ($failed)" >&2
   exit 2
 fi
@@ -136,7 +161,7 @@ for i in "${selected[@]}"; do
   elif ! build_targets "${tests[i]}"; then
     printf 'NO BUILD     %s\n' "${names[i]}"
     broken=$((broken + 1))
-  elif failed=$(run_tests "${tests[i]}"); then
+  elif run_tests "${tests[i]}"; then
     printf 'SURVIVED     %s\n' "${names[i]}"
     survived=$((survived + 1))
     survivors+=("${names[i]}")

@@ -8,23 +8,25 @@
 
 class TParticle {
  public:
-  float rnd;    // fixed at birth, in [-1, 1)
-  float size;   // fractions of the frame width
-  float width;
-  float angle;  // degrees
-  float value;
-  int32_t rays;
-  int32_t r, g, b;
-  int32_t fadeR, fadeG, fadeB;
-  uint8_t starType;  // 0 "Dots", 1 .. 10 "Type1" .. "Type blics"
-  uint8_t termType;  // "Terminate type" 1 .. 8
-  uint8_t retries;   // raster-mask position draws so far
-  float x, y;        // pixels
-  float x0, y0;      // start, fractions of the frame
-  float age;
-  float birth;
-  float life;  // steps; -1 when no raster-mask position was found
-  float vx, vy;
+  // A new record starts zeroed: the short forms read the source under its
+  // position before a birth writes any.
+  float rnd = 0;    // fixed at birth, in [-1, 1)
+  float size = 0;   // fractions of the frame width
+  float width = 0;
+  float angle = 0;  // degrees
+  float value = 0;
+  int32_t rays = 0;
+  int32_t r = 0, g = 0, b = 0;
+  int32_t fadeR = 0, fadeG = 0, fadeB = 0;
+  uint8_t starType = 0;  // 0 "Dots", 1 .. 10 "Type1" .. "Type blics"
+  uint8_t termType = 0;  // "Terminate type" 1 .. 8
+  uint8_t retries = 0;   // raster-mask position draws so far
+  float x = 0, y = 0;    // pixels
+  float x0 = 0, y0 = 0;  // start, fractions of the frame (pixels in the short forms)
+  float age = 0;
+  float birth = 0;
+  float life = 0;  // steps; -1 when no raster-mask position was found
+  float vx = 0, vy = 0;
 
   void InitOneParticle(float aBirth);
   void MoveOnePart();

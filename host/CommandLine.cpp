@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "HostError.h"
+#include "ParamValue.h"
 #include "platform/Settings.h"
 
 namespace host {
@@ -103,13 +104,6 @@ bool Takes(const CommandSpec& command, const std::string& option) {
   for (const char* name : command.options)
     if (option == name) return true;
   return false;
-}
-
-std::string Trim(const std::string& text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
 }
 
 std::string Padded(const std::string& text, size_t width) {
@@ -237,7 +231,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.pointer.push_back({name == "--click", value});
     } else if (name == "--set") {
       size_t split = value.find('=');
-      std::string parameter = split == std::string::npos ? "" : Trim(value.substr(0, split));
+      std::string parameter = split == std::string::npos ? "" : TrimBlanks(value.substr(0, split));
       if (parameter.empty()) throw HostError("--set needs NAME=VALUE, got \"" + value + "\"");
       line.sets.emplace_back(parameter, value.substr(split + 1));
     } else if (name == "--preset") {

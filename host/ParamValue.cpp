@@ -17,19 +17,12 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::string Trim(const std::string& text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 std::vector<std::string> SplitList(const std::string& text) {
   std::vector<std::string> parts;
   size_t start = 0;
   while (true) {
     size_t comma = text.find(',', start);
-    parts.push_back(Trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+    parts.push_back(TrimBlanks(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -40,7 +33,7 @@ std::vector<std::string> SplitList(const std::string& text) {
 // parameter table shows values: "15 deg", "50 %".
 std::string WithoutUnit(const std::string& text, const std::string& unit) {
   if (text.size() > unit.size() && EqualsIgnoringCase(text.substr(text.size() - unit.size()), unit))
-    return Trim(text.substr(0, text.size() - unit.size()));
+    return TrimBlanks(text.substr(0, text.size() - unit.size()));
   return text;
 }
 
@@ -60,6 +53,13 @@ bool ToFixed(double value, PF_Fixed& fixed) {
 std::string FixedRange(PF_Fixed low, PF_Fixed high) { return FormatFixed(low) + " to " + FormatFixed(high); }
 
 }  // namespace
+
+std::string TrimBlanks(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
 
 std::string Parameter::Name() const { return def.param_type == PF_Param_GROUP_END ? std::string() : def.name; }
 
@@ -160,7 +160,7 @@ std::string FormatPercent(PF_Fixed pixels, int side) {
 void SetValueFromText(Parameter& parameter, const std::string& rawText, const LayerSize& layer,
                       const std::vector<PF_PathID>& pathIds) {
   PF_ParamDef& def = parameter.def;
-  const std::string text = Trim(rawText);
+  const std::string text = TrimBlanks(rawText);
   switch (def.param_type) {
     case PF_Param_SLIDER: {
       long long number;
@@ -238,7 +238,7 @@ void SetValueFromText(Parameter& parameter, const std::string& rawText, const La
       if (open != std::string::npos && text.back() == ')' &&
           ParseInteger(text.substr(open + 2, text.size() - open - 3), number) && number >= 1 &&
           static_cast<size_t>(number) <= parameter.choices.size() &&
-          EqualsIgnoringCase(parameter.choices[number - 1], Trim(text.substr(0, open)))) {
+          EqualsIgnoringCase(parameter.choices[number - 1], TrimBlanks(text.substr(0, open)))) {
         def.u.pd.value = static_cast<A_long>(number);
         return;
       }
@@ -254,7 +254,7 @@ void SetValueFromText(Parameter& parameter, const std::string& rawText, const La
     case PF_Param_PATH: {
       long long number;
       std::string id = EqualsIgnoringCase(text, "none") ? "0" : text;
-      if (EqualsIgnoringCase(id.substr(0, 5), "path ")) id = Trim(id.substr(5));
+      if (EqualsIgnoringCase(id.substr(0, 5), "path ")) id = TrimBlanks(id.substr(5));
       if (!ParseInteger(id, number)) Fail(parameter, rawText, "expected a path id (none or 0 for none)");
       if (number == 0) {
         def.u.path_d.path_id = 0;

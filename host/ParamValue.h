@@ -34,6 +34,8 @@ struct Parameter {
 const char* TypeName(PF_ParamType type);
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b);
+// text without the blanks and tabs around it.
+std::string TrimBlanks(const std::string& text);
 
 // Splits a popup's "|" string into its named choices.
 std::vector<std::string> SplitChoices(const std::string& text);

@@ -146,12 +146,7 @@ std::string PresetComment(const BundleInfo& bundle, const PresetChoice& preset) 
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find("\r\n", start);
     if (end == std::string::npos) break;
-    if (start > 0 && text[start] == ';') {
-      std::string line = text.substr(start + 1, end - start - 1);
-      size_t first = line.find_first_not_of(" \t");
-      size_t last = line.find_last_not_of(" \t");
-      return first == std::string::npos ? "" : line.substr(first, last - first + 1);
-    }
+    if (start > 0 && text[start] == ';') return TrimBlanks(text.substr(start + 1, end - start - 1));
     start = end + 2;
   }
   return "";

@@ -26,18 +26,6 @@ void AlongRayRainbow(float f) {
   HLS2RGB(static_cast<int>(H), static_cast<int>(L), static_cast<int>(S), pR, pG, pB);
 }
 
-void SetColour(int r, int g, int b) {
-  pR = r;
-  pG = g;
-  pB = b;
-  if (_UseRainbow) {
-    pR0 = r;
-    pG0 = g;
-    pB0 = b;
-    RGB2HLS(r, g, b, pH, pL, pS);
-  }
-}
-
 // (1 - d / w)^2 for widths above 1, else w - d; at most 1.
 float Coverage(float d, float w) {
   float c;
@@ -52,7 +40,7 @@ float Coverage(float d, float w) {
 
 void DrawRay(int x, int y, float length, float width, float angle, int r, int g, int b) {
   if (width <= 0 || length == 0) return;
-  SetColour(r, g, b);
+  SetRayColour(r, g, b);
   const bool rainbow = _UseRainbow != 0;
   const float M = _Deep ? 32768.0f : 255.0f;
   const float a = angle * 3.141592f / 180;
@@ -86,7 +74,7 @@ void DrawRayRhiseSharpen(float x, float y, float length, float width, float angl
   const float a = angle * 0.017453289f;
   const float ex = angle == 0 ? x + length : x + length * std::cos(a);
   const float ey = angle == 0 ? y : y + length * std::sin(a);
-  SetColour(r, g, b);
+  SetRayColour(r, g, b);
   LineWireRastrRhiseSharpen(x, y, ex, ey, width < 5 ? width : 5.0f, 0);
 }
 

@@ -33,15 +33,6 @@ class TOutsideAs {
   int saved;
 };
 
-// A frame's pixels by index y * width + x, with a per-pixel mark.
-struct TPixelFlood {
-  int width, height;
-  std::vector<unsigned char> marked;
-  std::vector<int32_t> queue;
-  TPixelFlood(int width, int height)
-      : width(width), height(height), marked(static_cast<size_t>(width) * static_cast<size_t>(height), 0) {}
-};
-
 }  // namespace
 
 int CMeshBuilder::Min5(int a, int b, int c, int d, int e) { return std::min({a, b, c, d, e}); }
@@ -95,41 +86,66 @@ void CMeshBuilder::FindAreasMaxs(TCRaster<int>& distance, TCRaster<int>& maxima)
   maxima.SetSize(h, w);
   maxima.outside = 0;
   if (!maxima.HasStorage()) throw kDistanceError;
-  TPixelFlood flood(w, h);
-  for (int y = 0; y < h; ++y) std::fill(maxima.rows[y], maxima.rows[y] + w, 0);
+  if (!distance.HasStorage()) return;
 
   // An area: pixels of non-zero distance joined through their 8 neighbours.
-  static const int kDx[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
-  static const int kDy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
-  for (int y0 = 0; y0 < h; ++y0)
-    for (int x0 = 0; x0 < w; ++x0) {
-      size_t start = static_cast<size_t>(y0) * w + x0;
-      if (distance.rows[y0][x0] == 0 || flood.marked[start]) continue;
-      flood.queue.clear();
-      flood.queue.push_back(static_cast<int32_t>(start));
-      flood.marked[start] = 1;
-      int largest = -100;
-      for (size_t head = 0; head < flood.queue.size(); ++head) {
-        int x = flood.queue[head] % w, y = flood.queue[head] / w;
-        largest = std::max(largest, distance.rows[y][x]);
-        for (int k = 0; k < 8; ++k) {
-          int nx = x + kDx[k], ny = y + kDy[k];
-          if (nx < 0 || ny < 0 || nx >= w || ny >= h || distance.rows[ny][nx] == 0) continue;
-          size_t at = static_cast<size_t>(ny) * w + nx;
-          if (flood.marked[at]) continue;
-          flood.marked[at] = 1;
-          flood.queue.push_back(static_cast<int32_t>(at));
-        }
+  // Found as runs of such pixels along the rows, a run joining the runs of
+  // the row above that it touches, straight or diagonally.
+  struct Run {
+    int x0, x1, y;
+    int parent;
+    int largest;
+  };
+  std::vector<Run> runs;
+  auto root = [&runs](int i) {
+    while (runs[i].parent != i) i = runs[i].parent = runs[runs[i].parent].parent;
+    return i;
+  };
+  size_t above = 0;  // the first run of the row above
+  for (int y = 0; y < h; ++y) {
+    const int* d = distance.rows[y];
+    const size_t first = runs.size();
+    size_t touch = above;
+    for (int x = 0; x < w;) {
+      if (d[x] == 0) {
+        ++x;
+        continue;
       }
-      for (int32_t at : flood.queue) maxima.rows[at / w][at % w] = largest;
+      Run run{x, x, y, static_cast<int>(runs.size()), d[x]};
+      while (x < w && d[x] != 0) run.largest = std::max(run.largest, d[x++]);
+      run.x1 = x - 1;
+      runs.push_back(run);
+      const int self = run.parent;
+      while (touch < first && runs[touch].x1 < run.x0 - 1) ++touch;
+      for (size_t k = touch; k < first && runs[k].x0 <= run.x1 + 1; ++k) {
+        int a = root(self), b = root(static_cast<int>(k));
+        if (a == b) continue;
+        runs[b].parent = a;
+        runs[a].largest = std::max(runs[a].largest, runs[b].largest);
+      }
     }
+    above = first;
+  }
+  for (int y = 0; y < h; ++y) std::fill(maxima.rows[y], maxima.rows[y] + w, 0);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const Run& run = runs[i];
+    std::fill(maxima.rows[run.y] + run.x0, maxima.rows[run.y] + run.x1 + 1, runs[root(static_cast<int>(i))].largest);
+  }
 }
 
 void CMeshBuilder::FindSkeletonPoints(TCRaster<int>& distance, CPointsStorage& storage, int spacing) {
   TOutsideAs zeroOutside(distance, 0);
   const int w = distance.width, h = distance.height;
   if (!distance.HasStorage()) return;
-  TPixelFlood flood(w, h);
+
+  // The map inside a border of outside pixels, so that a neighbour is an
+  // index away; a pixel is marked once it is queued.
+  const size_t stride = static_cast<size_t>(w) + 2;
+  std::vector<int> padded(stride * (static_cast<size_t>(h) + 2), 0);
+  for (int y = 0; y < h; ++y) std::copy(distance.rows[y], distance.rows[y] + w, &padded[(y + 1) * stride + 1]);
+  std::vector<unsigned char> queued(padded.size(), 0);
+  std::vector<size_t> queue;
+  const ptrdiff_t around[4] = {-static_cast<ptrdiff_t>(stride), 1, static_cast<ptrdiff_t>(stride), -1};
 
   struct Candidate {
     int x, y;
@@ -141,33 +157,29 @@ void CMeshBuilder::FindSkeletonPoints(TCRaster<int>& distance, CPointsStorage& s
   const int cell = std::max(spacing, 1);
   auto key = [](int cx, int cy) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cy); };
 
-  static const int kDx[4] = {0, 1, 0, -1};  // up, right, down, left
-  static const int kDy[4] = {-1, 0, 1, 0};
   for (int y0 = 0; y0 < h; ++y0)
     for (int x0 = 0; x0 < w; ++x0) {
-      size_t start = static_cast<size_t>(y0) * w + x0;
-      if (distance.rows[y0][x0] == 0 || flood.marked[start]) continue;
-      // A component through 4 neighbours, in first-in first-out order; a
-      // pixel is queued once, where it is first met.
-      flood.queue.clear();
-      flood.queue.push_back(static_cast<int32_t>(start));
-      flood.marked[start] = 1;
+      const size_t start = (y0 + 1) * stride + x0 + 1;
+      if (padded[start] == 0 || queued[start]) continue;
+      // A component through 4 neighbours (up, right, down, left), first in
+      // first out; a pixel is queued once, where it is first met.
+      queue.clear();
+      queue.push_back(start);
+      queued[start] = 1;
       candidates.clear();
-      for (size_t head = 0; head < flood.queue.size(); ++head) {
-        int x = flood.queue[head] % w, y = flood.queue[head] / w;
-        int v = distance.rows[y][x];
+      for (size_t head = 0; head < queue.size(); ++head) {
+        const size_t at = queue[head];
+        const int v = padded[at];
         bool ridge = true;
-        for (int k = 0; k < 4; ++k) {
-          int nx = x + kDx[k], ny = y + kDy[k];
-          int n = distance.At(nx, ny);
-          if (n == 0) continue;
-          if (n > v) ridge = false;
-          size_t at = static_cast<size_t>(ny) * w + nx;
-          if (flood.marked[at]) continue;
-          flood.marked[at] = 1;
-          flood.queue.push_back(static_cast<int32_t>(at));
+        for (ptrdiff_t offset : around) {
+          const size_t n = at + offset;
+          if (padded[n] == 0) continue;
+          if (padded[n] > v) ridge = false;
+          if (queued[n]) continue;
+          queued[n] = 1;
+          queue.push_back(n);
         }
-        if (ridge && v >= 5) candidates.push_back({x, y});
+        if (ridge && v >= 5) candidates.push_back({static_cast<int>(at % stride) - 1, static_cast<int>(at / stride) - 1});
       }
 
       // Thinning in flood order: a candidate is dropped when an earlier kept

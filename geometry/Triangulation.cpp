@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -44,6 +45,9 @@ CTriangulation::CTriangulation(CPointsStorage& storage)
 
 CTriangulation::~CTriangulation() {
   DiscardTriangles();
+  // A build that failed half-way may have left a triangle in the list of a
+  // point it no longer has as a vertex.
+  for (const PMyPoint& p : points.points) p->triangles.clear();
   delete cache;
   cache = nullptr;
   border.clear();
@@ -62,16 +66,16 @@ void CTriangulation::DiscardTriangles() {
 
 CTriangle* CTriangulation::AddTriangle() {
   if (triangleCount >= capacity) return nullptr;
-  CTriangle* t = new CTriangle;
-  ++triangleCount;
-  if (triangles.size() < static_cast<size_t>(triangleCount)) {
-    triangles.push_back(t);
+  std::unique_ptr<CTriangle> t(new CTriangle);
+  if (triangles.size() <= static_cast<size_t>(triangleCount)) {
+    triangles.push_back(t.get());
   } else {
     // A spare slot of the sweep build.
-    FCallDelete<CTriangle*>()(triangles[triangleCount - 1]);
-    triangles[triangleCount - 1] = t;
+    FCallDelete<CTriangle*>()(triangles[static_cast<size_t>(triangleCount)]);
+    triangles[static_cast<size_t>(triangleCount)] = t.get();
   }
-  return t;
+  ++triangleCount;
+  return t.release();
 }
 
 CTriangle* CTriangulation::FindTriangle(CMyPoint* a, CMyPoint* b, int* side) {

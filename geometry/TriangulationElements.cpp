@@ -119,11 +119,21 @@ CRib::CRib(const PMyPoint& p1, const PMyPoint& p2, unsigned char tagA, unsigned 
 CRib::~CRib() { Unlink(); }
 
 void CRib::Attach2Points() {
-  for (CMyPoint* end : {p1.p, p2.p}) {
-    if (!end) continue;
-    end->ribs.push_back(PRib(this));
-    end->flags |= kPointRibEnd;
+  // Held while attaching: a failed push would otherwise release the rib
+  // from inside its own constructor.
+  ++refs;
+  try {
+    for (CMyPoint* end : {p1.p, p2.p}) {
+      if (!end) continue;
+      end->ribs.push_back(PRib(this));
+      end->flags |= kPointRibEnd;
+    }
+  } catch (...) {
+    Unlink();
+    --refs;
+    throw;
   }
+  --refs;
 }
 
 void CRib::Unlink() {

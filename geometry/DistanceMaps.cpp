@@ -155,7 +155,9 @@ void CMeshBuilder::FindSkeletonPoints(TCRaster<int>& distance, CPointsStorage& s
   // closer than the spacing lies in one of the nine cells around.
   std::unordered_map<int64_t, std::vector<int>> cells;
   const int cell = std::max(spacing, 1);
-  auto key = [](int cx, int cy) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cy); };
+  auto key = [](int cx, int cy) {
+    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy));
+  };
 
   for (int y0 = 0; y0 < h; ++y0)
     for (int x0 = 0; x0 < w; ++x0) {

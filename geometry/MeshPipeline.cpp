@@ -15,6 +15,14 @@ const char* const kMemoryError = "Error! CMeshBuilder::Go: Out of memory.";
 
 const unsigned char kOutside = 121;
 
+// The level lines of one run, deleted however the run ends.
+class TOwnedLines : public TCStorage<CBorderLine*, 100> {
+ public:
+  ~TOwnedLines() {
+    for (CBorderLine* line : items) delete line;
+  }
+};
+
 }  // namespace
 
 double Round(double x) {
@@ -55,8 +63,8 @@ void CMeshBuilder::DetachRibs(bool keepMarks) {
 
 bool CMeshBuilder::Go(int width, int height, int rowbytes, unsigned char* source, float tolerance, int step,
                       CTriangle*** outTriangles, int* outCount) {
-  TCStorage<CBorderLine*, 100> levelLines;
   try {
+    TOwnedLines levelLines;
     // A run starts afresh: nothing of an earlier mask stays in the store.
     DetachRibs(false);
     delete triangulation;
@@ -141,7 +149,6 @@ bool CMeshBuilder::Go(int width, int height, int rowbytes, unsigned char* source
     *outCount = triangulation->triangleCount;
     return true;
   } catch (...) {
-    DeleteLines(levelLines);
     DetachRibs(false);
     return LogCurrentError(kMemoryError);
   }

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <iterator>
+#include <set>
+#include <utility>
 
 #include "Triangulation.h"
 
@@ -148,6 +150,19 @@ bool CTriangulation::DeleteTriangulationVertex(CMyPoint* p) {
     owner->flags |= kTriangleCut;
   }
 
+  // Ring sides on the mesh's outer boundary have no triangle beyond them.
+  std::set<std::pair<const CMyPoint*, const CMyPoint*>> open;
+  for (CTriangle* t : fan) {
+    int k = t->IndexOf(p);
+    if (!t->neighbours[k]) open.emplace(t->vertices[Mod3(k + 1)].p, t->vertices[Mod3(k + 2)].p);
+  }
+  auto beyond = [&](CMyPoint* x, CMyPoint* y, const char* error) {
+    int side = 0;
+    CTriangle* outer = FindTriangle(x, y, &side);
+    if (!outer && !open.count({x, y})) throw error;
+    return std::make_pair(outer, side);
+  };
+
   TSideList saved;
   for (CTriangle* t : fan) {
     for (int s = 0; s < 3; ++s)
@@ -174,15 +189,13 @@ bool CTriangulation::DeleteTriangulationVertex(CMyPoint* p) {
       if (ConvexTest(a, b, c) == 1 && EarIsEmpty(ring, a, b, c, 1) && reuse < fan.size()) {
         CTriangle* t = fan[reuse++];
         t->SetVertices(a, b, c);
+        auto u = beyond(a, b, kDeleteError[2]);
+        t->neighbours[2] = u.first;
+        if (u.first) u.first->neighbours[Mod3(u.second + 2)] = t;
+        auto v = beyond(b, c, kDeleteError[3]);
+        t->neighbours[0] = v.first;
+        if (v.first) v.first->neighbours[Mod3(v.second + 2)] = t;
         int s = 0;
-        CTriangle* u = FindTriangle(a, b, &s);
-        if (!u) throw kDeleteError[2];
-        t->neighbours[2] = u;
-        u->neighbours[Mod3(s + 2)] = t;
-        CTriangle* v = FindTriangle(b, c, &s);
-        if (!v) throw kDeleteError[3];
-        t->neighbours[0] = v;
-        v->neighbours[Mod3(s + 2)] = t;
         if (CTriangle* w = FindTriangle(a, c, &s)) {
           t->neighbours[1] = w;
           w->neighbours[Mod3(s + 2)] = t;

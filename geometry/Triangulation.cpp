@@ -132,7 +132,8 @@ bool CTriangulation::RebuildTriangles(CTriangle* t1, CTriangle* t2) {
   CMyPoint* e = t1->vertices[Mod3(i1 + 2)].p;
   CMyPoint* apex2 = t2->vertices[i2].p;
   if (t1->restricted[Mod3(i1 + 1)] || t2->restricted[Mod3(i2 + 1)]) return false;
-  if (ConvexTest(apex1, s, apex2) < 0 || ConvexTest(apex1, e, apex2) > 0) return false;
+  // A straight corner would leave a triangle without area.
+  if (ConvexTest(apex1, s, apex2) <= 0 || ConvexTest(apex1, e, apex2) >= 0) return false;
 
   TSideList saved;
   for (int k = 0; k < 3; ++k) {

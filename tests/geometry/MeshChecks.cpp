@@ -103,6 +103,15 @@ std::set<TSide> SidesOf(const std::vector<CTriangle*>& triangles, bool restricte
   return sides;
 }
 
+TSideGeometry SideGeometry(const std::vector<CTriangle*>& triangles) {
+  TSideGeometry sides;
+  for (const TSide& s : SidesOf(triangles)) {
+    auto a = std::make_pair(s.first->x, s.first->y), b = std::make_pair(s.second->x, s.second->y);
+    sides.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+  }
+  return sides;
+}
+
 TFramePoints::TFramePoints(float width, float height) {
   const float frame[4][2] = {{0, 0}, {width, 0}, {width, height}, {0, height}};
   for (const auto& corner : frame) corners.push_back(Add(corner[0], corner[1]));

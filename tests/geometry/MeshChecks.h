@@ -30,6 +30,10 @@ std::vector<CTriangle*> LiveTriangles(CTriangulation& mesh);
 typedef std::pair<const CMyPoint*, const CMyPoint*> TSide;
 std::set<TSide> SidesOf(const std::vector<CTriangle*>& triangles, bool restrictedOnly = false);
 
+// The sides as coordinate pairs, to compare meshes over two stores.
+typedef std::set<std::pair<std::pair<float, float>, std::pair<float, float>>> TSideGeometry;
+TSideGeometry SideGeometry(const std::vector<CTriangle*>& triangles);
+
 // A point store with the frame's corners, in the corners' order, and points
 // added by the test.
 struct TFramePoints {

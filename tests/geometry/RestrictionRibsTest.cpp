@@ -264,15 +264,6 @@ TEST(ColouringTest, Improve4LensJoinsMarkedPointsAcrossFreeSides) {
 
 // ---- Sweep build and vertex removal -----------------------------------------------
 
-// The sides of a mesh as coordinate pairs, to compare meshes over two stores.
-std::set<std::pair<std::pair<float, float>, std::pair<float, float>>> Geometry(const std::vector<CTriangle*>& mesh) {
-  std::set<std::pair<std::pair<float, float>, std::pair<float, float>>> sides;
-  for (const TSide& s : SidesOf(mesh)) {
-    auto a = std::make_pair(s.first->x, s.first->y), b = std::make_pair(s.second->x, s.second->y);
-    sides.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
-  }
-  return sides;
-}
 
 TEST(SweepBuildTest, SmallSets) {
   CPointsStorage three;
@@ -313,7 +304,7 @@ TEST(SweepBuildTest, SweepAndFlipsGiveTheIncrementalMesh) {
     ASSERT_TRUE(sweep.BuildDelone()) << seed;
     ASSERT_TRUE(IsSoundMesh(LiveTriangles(sweep))) << seed;
     EXPECT_TRUE(TilesTheFrame(LiveTriangles(sweep), 50, 40)) << seed;
-    EXPECT_EQ(Geometry(LiveTriangles(sweep)), Geometry(LiveTriangles(incremental))) << seed;
+    EXPECT_EQ(SideGeometry(LiveTriangles(sweep)), SideGeometry(LiveTriangles(incremental))) << seed;
     // The border runs counter-clockwise round the hull: the frame.
     std::vector<std::pair<float, float>> border;
     for (const PMyPoint& p : sweep.border) border.emplace_back(p->x, p->y);
@@ -339,6 +330,20 @@ TEST(VertexRemovalTest, AnInnerVertexLeavesItsDegreeLessTwoTriangles) {
   EXPECT_TRUE(IsSoundMesh(triangles));
   EXPECT_TRUE(TilesTheFrame(triangles, 40, 40));
   for (CTriangle* t : triangles) EXPECT_FALSE(t->flags & kTriangleCut);
+}
+
+TEST(VertexRemovalTest, AVertexBesideTheFramesSideCanGo) {
+  // (9,5) sees the frame's right side as one side of its ring.
+  TFramePoints frame(10, 10);
+  CMyPoint* p = frame.Add(9, 5).p;
+  frame.Add(5, 5);
+  CTriangulation mesh(frame.storage);
+  ASSERT_TRUE(mesh.BuildDelone2(frame.corners));
+  ASSERT_TRUE(mesh.FindTriangle(frame.corners[1].p, frame.corners[2].p));
+  ASSERT_TRUE(mesh.FindTriangle(frame.corners[1].p, frame.corners[2].p)->HasVertex(p));
+  ASSERT_TRUE(mesh.DeleteTriangulationVertex(p));
+  EXPECT_TRUE(IsSoundMesh(LiveTriangles(mesh)));
+  EXPECT_TRUE(TilesTheFrame(LiveTriangles(mesh), 10, 10));
 }
 
 TEST(VertexRemovalTest, RibEndsFewTrianglesAndTheBorderAreRefused) {

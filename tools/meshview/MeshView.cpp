@@ -87,7 +87,7 @@ class Canvas {
         if (w0 < 0 || w1 < 0 || w2 < 0) continue;
         // Heights run 0..30: the deepest points are the brightest.
         double height = w0 * z[0] + w1 * z[1] + w2 * z[2];
-        double shade = 0.35 + 0.65 * std::clamp(height / 30.0, 0.0, 1.0);
+        double shade = 0.2 + 0.8 * std::clamp(height / 30.0, 0.0, 1.0);
         pixels[static_cast<size_t>(y) * width + x] = {colour.r * shade, colour.g * shade, colour.b * shade};
       }
   }
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         const CMyPoint& b = *t.vertices[(s + 1) % 3];
         if (pass == 1) ++restricted;
         canvas.Line(a.x * scale, a.y * scale, b.x * scale, b.y * scale, pass == 1 ? Rgb{1, 1, 1} : Rgb{0, 0, 0},
-                    pass == 1 ? 0.9 : 0.45);
+                    pass == 1 ? 0.9 : 0.3);
       }
     }
   if (!canvas.Write(options.output, error)) {

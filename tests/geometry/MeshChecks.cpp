@@ -24,6 +24,15 @@ std::string Describe(const CTriangle& t) {
 
 }  // namespace
 
+std::string Thrown(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const char* text) {
+    return text;
+  }
+  return "";
+}
+
 std::vector<CTriangle*> LiveTriangles(CTriangulation& mesh) {
   return std::vector<CTriangle*>(mesh.triangles.begin(), mesh.triangles.begin() + mesh.triangleCount);
 }

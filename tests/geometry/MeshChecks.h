@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -12,6 +13,9 @@
 #include "Triangulation.h"
 
 namespace testing_geometry {
+
+// The error text that run throws, or "" when it throws none.
+std::string Thrown(const std::function<void()>& run);
 
 // The live triangles of a mesh, as Go hands them out or as a triangulation
 // holds them.

@@ -16,15 +16,6 @@ using namespace testing_geometry;
 
 namespace {
 
-std::string Thrown(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const char* text) {
-    return text;
-  }
-  return "";
-}
-
 struct TRibSpec {
   float x1, y1, x2, y2;
   unsigned char tagA, tagB;

@@ -16,15 +16,6 @@ namespace {
 
 PMyPoint P(float x, float y, float z = -10) { return PMyPoint(new CMyPoint(x, y, z)); }
 
-std::string Thrown(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const char* text) {
-    return text;
-  }
-  return "";
-}
-
 // Exact for points on the integer grid: d strictly inside the circle
 // through the counter-clockwise a, b, c.
 bool InCircle(const CMyPoint& a, const CMyPoint& b, const CMyPoint& c, const CMyPoint& d) {
@@ -198,22 +189,13 @@ TEST(BuildDeloneTest, CornersAloneAndPointsOnSides) {
   }
 }
 
-TEST(BuildDeloneTest, CocircularPointsKeepTheirDiagonal) {
+TEST(BuildDeloneTest, TiesKeepTheDiagonalAndFlipsAreRefusedAcrossRibsAndConcaveCorners) {
   TFramePoints frame(10, 10);
   CTriangulation mesh(frame.storage);
   ASSERT_TRUE(mesh.BuildDelone2(frame.corners));
   CTriangle* t0 = mesh.triangles[0];
   CTriangle* t1 = mesh.triangles[1];
-  EXPECT_TRUE(mesh.IsDelone(t0, t1));
-  EXPECT_TRUE(t0->HasRib(frame.corners[0].p, frame.corners[2].p));
-}
-
-TEST(BuildDeloneTest, FlipsAreRefusedAcrossRibsAndConcaveCorners) {
-  TFramePoints frame(10, 10);
-  CTriangulation mesh(frame.storage);
-  ASSERT_TRUE(mesh.BuildDelone2(frame.corners));
-  CTriangle* t0 = mesh.triangles[0];
-  CTriangle* t1 = mesh.triangles[1];
+  EXPECT_TRUE(mesh.IsDelone(t0, t1));  // four cocircular corners
   int side = -1;
   ASSERT_TRUE(t0->HasRib(frame.corners[0].p, frame.corners[2].p, &side));
   t0->restricted[side] = 1;

@@ -55,6 +55,9 @@ void DrawBlic(float x, float y, float size, int r, int g, int b, float value, un
 
   float a0 = 0, a1 = 0, s0 = 0, s1 = 0, soft = 1;
   if (type == 30) {
+    // An arc of no extent has a0 = a1, which the rule below would read as
+    // the whole ring.
+    if (_AngleComplete <= 0) return;
     a0 = _AngleDirect - _AngleComplete;
     a1 = _AngleDirect + _AngleComplete;
     s0 = _AngleDirect - _AngleAlias;

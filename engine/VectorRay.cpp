@@ -209,7 +209,9 @@ void VectorRay::Draw(int r, int g, int b) {
     pB0 = b;
     RGB2HLS(r, g, b, pH, pL, pS);
   }
-  // A ray of no length has no along-ray distance: it draws nothing.
-  if (length == 0) return;
+  // A ray of no length has no along-ray distance, and one of negative
+  // length is flipped through its base: its span is empty, but its edge
+  // bands would still be drawn at full strength. Neither draws anything.
+  if (length <= 0) return;
   FillColorSmooth();
 }

@@ -271,6 +271,14 @@ TEST(BuildDeloneTest, BoundarySideHasNoTriangleAcross) {
   EXPECT_EQ(t->FindTriangle(frame.corners[0].p, frame.corners[1].p, &across), nullptr);
   EXPECT_EQ(across, 42);
   EXPECT_EQ(mesh.FindTriangle(frame.corners[1].p, frame.corners[3].p), nullptr);  // not a side
+
+  CTriangle* t0 = mesh.triangles[0];
+  CTriangle* t1 = mesh.triangles[1];
+  EXPECT_TRUE(mesh.IsNeighbours(t0, t1));
+  CTriangle lone;
+  EXPECT_FALSE(mesh.IsNeighbours(t0, &lone));
+  lone.neighbours[2] = t0;  // a link one way only
+  EXPECT_EQ(Thrown([&] { mesh.IsNeighbours(t0, &lone); }), "Error: IsNeighbours: Wrong neighbours info in CTriangles!");
 }
 
 }  // namespace

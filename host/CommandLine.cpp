@@ -29,6 +29,7 @@ const std::vector<CommandSpec>& Commands() {
         "--downsample", "--path", "--fps"}},
       {"panel", true, {"--plugins", "--output", "--move", "--click", "--set", "--preset", "--size", "--path"}},
       {"presets", true, {"--plugins"}},
+      {"about", true, {"--plugins", "--output", "--key", "--click"}},
       {"help", false, {}},
   };
   return commands;
@@ -58,6 +59,7 @@ const char* UsageText() {
          "  quorelite panel EFFECT --output PANEL.png [--move X,Y]... [--click X,Y]... [--preset NAME]\n"
          "                   [--set NAME=VALUE]... [--size WxH] [--path FILE]\n"
          "  quorelite presets EFFECT\n"
+         "  quorelite about EFFECT --output ABOUT.png [--key esc|KEY]... [--click ID]...\n"
          "every command takes --plugins DIR (else QUORELITE_PLUGINS, else the build's plugins/)\n";
 }
 
@@ -99,6 +101,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!hasValue) {
       if (i + 1 >= arguments.size()) throw HostError(name + " needs a value");
       value = arguments[++i];
+    }
+    if (line.command == "about" && (name == "--key" || name == "--click")) {
+      line.aboutEvents.push_back({name == "--key", value});
+      continue;
     }
     if (name == "--move" || name == "--click") {
       line.pointer.push_back({name == "--click", value});

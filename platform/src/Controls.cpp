@@ -56,10 +56,7 @@ void DrawStandard(const OpaqueControlRef& control) {
 }
 
 OSStatus SendTrackingEvent(OpaqueControlRef& control, UInt32 kind, OpaqueHIViewTrackingAreaRef* area) {
-  EventRef event = nullptr;
-  CreateEvent(nullptr, kEventClassControl, kind, 0, kEventAttributeNone, &event);
-  ControlRef ref = &control;
-  SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof ref, &ref);
+  EventRef event = platform::MakeControlEvent(control, kind);
   HIViewTrackingAreaRef areaRef = area;
   SetEventParameter(event, kEventParamHIViewTrackingArea, typeHIViewTrackingAreaRef, sizeof areaRef, &areaRef);
   OSStatus result = SendEventToEventTarget(event, &control.target);
@@ -226,11 +223,16 @@ OpaqueControlRef* ControlAt(OpaqueWindowPtr& window, short h, short v) {
   return nullptr;
 }
 
-OSStatus SendControlEvent(OpaqueControlRef& control, UInt32 kind, ControlPartCode part) {
+EventRef MakeControlEvent(OpaqueControlRef& control, UInt32 kind) {
   EventRef event = nullptr;
   CreateEvent(nullptr, kEventClassControl, kind, 0, kEventAttributeNone, &event);
   ControlRef ref = &control;
   SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof ref, &ref);
+  return event;
+}
+
+OSStatus SendControlEvent(OpaqueControlRef& control, UInt32 kind, ControlPartCode part) {
+  EventRef event = MakeControlEvent(control, kind);
   SetEventParameter(event, kEventParamControlPart, typeControlPartCode, sizeof part, &part);
   UInt32 modifiers = 0;
   SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
@@ -240,10 +242,7 @@ OSStatus SendControlEvent(OpaqueControlRef& control, UInt32 kind, ControlPartCod
 }
 
 ControlPartCode HitTestControl(OpaqueControlRef& control, short h, short v) {
-  EventRef event = nullptr;
-  CreateEvent(nullptr, kEventClassControl, kEventControlHitTest, 0, kEventAttributeNone, &event);
-  ControlRef ref = &control;
-  SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof ref, &ref);
+  EventRef event = MakeControlEvent(control, kEventControlHitTest);
   Point where{v, h};
   SetEventParameter(event, kEventParamMouseLocation, typeQDPoint, sizeof where, &where);
   SendEventToEventTarget(event, &control.target);

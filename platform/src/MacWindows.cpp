@@ -283,10 +283,7 @@ OSStatus StandardWindowBehaviour(OpaqueEventTargetRef* target, EventRef event) {
     // The control's standard tracking follows the button until it is
     // released; a control that tracked the click itself reports its part.
     window.trackedPart = part;
-    EventRef track = nullptr;
-    CreateEvent(nullptr, kEventClassControl, kEventControlTrack, 0, kEventAttributeNone, &track);
-    ControlRef ref = control;
-    SetEventParameter(track, kEventParamDirectObject, typeControlRef, sizeof ref, &ref);
+    EventRef track = MakeControlEvent(*control, kEventControlTrack);
     SetEventParameter(track, kEventParamControlPart, typeControlPartCode, sizeof part, &part);
     Point local{v, h};
     SetEventParameter(track, kEventParamMouseLocation, typeQDPoint, sizeof local, &local);

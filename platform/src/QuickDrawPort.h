@@ -37,21 +37,4 @@ inline void BlendPixel(uint32_t& pixel, int red, int green, int blue, float cove
   pixel = mix((pixel >> 16) & 0xFF, red) << 16 | mix((pixel >> 8) & 0xFF, green) << 8 | mix(pixel & 0xFF, blue);
 }
 
-// Saves the current port and device and makes another current, for as
-// long as the object lives.
-class PortScope {
- public:
-  explicit PortScope(CGrafPtr port) {
-    GetGWorld(&savedPort_, &savedDevice_);
-    SetGWorld(port, nullptr);
-  }
-  ~PortScope() { SetGWorld(savedPort_, savedDevice_); }
-  PortScope(const PortScope&) = delete;
-  PortScope& operator=(const PortScope&) = delete;
-
- private:
-  CGrafPtr savedPort_ = nullptr;
-  GDHandle savedDevice_ = nullptr;
-};
-
 }  // namespace platform

@@ -132,6 +132,9 @@ std::unique_ptr<OpaqueControlRef> MakeControl(OpaqueWindowPtr* window, const Con
 OpaqueControlRef* ControlAt(OpaqueWindowPtr& window, short h, short v);
 // Sends kEventControlHitTest for (h, v) and returns the part it reports.
 ControlPartCode HitTestControl(OpaqueControlRef& control, short h, short v);
+// A control event with the control as its direct object (the caller
+// releases it).
+EventRef MakeControlEvent(OpaqueControlRef& control, UInt32 kind);
 // Sends a control event with the control as its direct object and part.
 OSStatus SendControlEvent(OpaqueControlRef& control, UInt32 kind, ControlPartCode part);
 // Tells the tracking areas of the window's controls where the pointer is.

@@ -35,8 +35,10 @@ CFURLRef ResourceURL(CFStringRef name, CFStringRef type) {
   return CFBundleCopyResourceURL(widgetBundle, name, type, nullptr);
 }
 
-QDPictRef LoadPicture(CFStringRef name) {
+// A "pct" picture of the bundle; found says whether the resource is there.
+QDPictRef LoadPicture(CFStringRef name, bool* found = nullptr) {
   CFURLRef url = ResourceURL(name, CFSTR("pct"));
+  if (found) *found = url != nullptr;
   if (!url) return nullptr;
   QDPictRef picture = QDPictCreateWithURL(url);
   CFRelease(url);
@@ -159,8 +161,9 @@ void TPictCtr::PlacePicture(CGFloat w, CGFloat h) {
 void TPictCtr::LoadPicts(CFStringRef normal, CFStringRef rollover, CFStringRef pressed) {
   ReleasePicts();
   if (normal) {
-    pict = LoadPicture(normal);
-    if (!pict) _Logf("ERROR!!!!CFBundleCopyResourceURL false:");
+    bool found = false;
+    pict = LoadPicture(normal, &found);
+    if (!found) _Logf("ERROR!!!!CFBundleCopyResourceURL false:");
     CGRect frame = QDPictGetBounds(pict);
     PlacePicture(frame.size.width, frame.size.height);
   }

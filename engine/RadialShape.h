@@ -84,6 +84,20 @@ inline void RadialRainbow(float q, float P, float moire, float rainbow) {
   HLS2RGB(static_cast<int>(H), static_cast<int>(L), static_cast<int>(S), pR, pG, pB);
 }
 
+// The rainbow of a glint pixel at the term u: the colour rebuilt from the
+// base pH, pL, pS into pR, pG, pB, saturated and shifted in hue with u.
+inline void GlintRainbow(float u, float rainbow) {
+  const float A = std::fabs(rainbow);
+  float S = pS + 2 * u * A;
+  if (S > 240) S = 240;
+  if (S < 100) S = 100;
+  const float u4 = u / 4;
+  float L = pL - A * (u4 * u4);
+  if (L < 120) L = 120;
+  const float H = pH + rainbow * (u4 * u4);
+  HLS2RGB(static_cast<int>(H), static_cast<int>(L), static_cast<int>(S), pR, pG, pB);
+}
+
 // Walks the square of offsets -R..R-1 (rows, then columns) around (x, y):
 // pixel(i, j) for every offset whose pixel trunc(x + i), trunc(y + j) lies
 // in the frame, then once more for the last offset of the whole walk that

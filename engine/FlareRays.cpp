@@ -122,7 +122,10 @@ void DrawChromaRays() {
   for (int i = 0; i < _CRayCount; ++i, a += step) {
     const float ox = _CRayDistance * std::cos(Radians(a)) + _Left;
     const float oy = _CRayDistance * std::sin(Radians(a)) + _Top;
-    for (float angle : {a + 90, a - 90}) {
+    // The pair leaves the circle along its tangent, towards a + 90 and then
+    // a - 90 degrees; a ray constructed at an angle points 90 degrees
+    // further round.
+    for (float angle : {a, a - 180}) {
       if (_CRayType == 2) {
         _RayMode = 1;
         ray.Construct(half, _CRayWidth, angle, ox, oy);

@@ -40,7 +40,7 @@ extern float _CRayRainbow;
 
 // A star of rays at even angles, reseeded with _RRaySeed.
 void RegularRays();
-// Pairs of short rays on a circle around the light.
+// Pairs of short rays on a circle around the light, along its tangents.
 void DrawChromaRays();
 // Many thin random spikes, reseeded with _CrownSeed.
 void DrawCrown();

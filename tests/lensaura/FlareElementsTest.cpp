@@ -328,7 +328,8 @@ TEST(FlareRays, ChromaRaysWithoutRadiusCrossTheLight) {
   EXPECT_GT(frame.Out(60 - 14, 50 - 14, 0), 0u);
   EXPECT_GT(frame.Out(60 + 14, 50 - 14, 0), 0u);
   EXPECT_EQ(frame.Out(60 + 20, 50, 0), 0u);
-  // With a radius the pairs sit on its circle, the light left dark.
+  // With a radius the pairs sit on its circle along its tangents, the light
+  // left dark.
   _CRayDistance = 40;
   _CRaySize = 20;
   TestFrame ring(200, 150, TestFrame::kDepth8);
@@ -339,8 +340,16 @@ TEST(FlareRays, ChromaRaysWithoutRadiusCrossTheLight) {
   for (int y = 0; y < 150; ++y)
     for (int x = 0; x < 200; ++x)
       if (ring.Out(x, y, 0)) {
-        EXPECT_GE(std::hypot(x - 60.0, y - 50.0), 40 - 12) << x << "," << y;
+        EXPECT_GE(std::hypot(x - 60.0, y - 50.0), 40 - 5) << x << "," << y;
       }
+  _CRayAngle = 0;
+  TestFrame square(200, 150, TestFrame::kDepth8);
+  square.Bind();
+  DrawChromaRays();
+  EXPECT_GT(square.Out(100, 50 + 5, 0), 0u);
+  EXPECT_GT(square.Out(100, 50 - 5, 0), 0u);
+  EXPECT_EQ(square.Out(100 + 5, 50, 0), 0u);
+  EXPECT_EQ(square.Out(100 - 5, 50, 0), 0u);
 }
 
 TEST(FlareRays, ACrownOfLowDensityStillHasFiveSpikes) {

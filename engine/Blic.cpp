@@ -86,88 +86,91 @@ void DrawBlic(float x, float y, float size, int r, int g, int b, float value, un
     return f < 1 ? f : 1.0f;
   };
 
-  auto pixel = [&](int i, int j) {
-    const float dx = i - fx, dy = j - fy;
-    const float dist = std::sqrt(dx * dx + dy * dy);
-    if (!(dist < rf)) return;
-    const float rho = dist / rf;
-    const bool needTheta = type == 30 || moire != 0;
-    const float theta = needTheta ? Theta(dx, dy, dist) : 0.0f;
-    float p, t;
-    switch (type) {
-      case 0: {
-        float q = rho < c0 ? std::sqrt(std::fmin(1.0f, (c0 - rho) * (spread + 0.7f))) : (rho - c0) / band;
-        p = 1 - q;
-        break;
-      }
-      case 2:
-        t = std::sqrt(rho);
-        p = 1 - t;
-        break;
-      case 3:
-      case 4: {
-        t = rho;
-        float q = t < inner ? 1 - (t - lo) * inv : (t - inner) * inv;
-        p = 1 - q * q;
-        break;
-      }
-      case 30: {
-        t = rho;
-        float q;
-        if (t < lo) {
-          q = 1;
-        } else if (t < inner) {
-          float k = 1 - (t - lo) * inv;
-          q = k * k;
-        } else {
-          float k = (t - inner) * inv;
-          q = k * k;
+  THlsMemo memo;
+  pixel_sink::WithSink([&](auto sink) {
+    auto pixel = [&](int i, int j) __attribute__((always_inline)) {
+      const float dx = i - fx, dy = j - fy;
+      const float dist = std::sqrt(dx * dx + dy * dy);
+      if (!(dist < rf)) return;
+      const float rho = dist / rf;
+      const bool needTheta = type == 30 || moire != 0;
+      const float theta = needTheta ? Theta(dx, dy, dist) : 0.0f;
+      float p, t;
+      switch (type) {
+        case 0: {
+          float q = rho < c0 ? std::sqrt(std::fmin(1.0f, (c0 - rho) * (spread + 0.7f))) : (rho - c0) / band;
+          p = 1 - q;
+          break;
         }
-        p = (1 - q) * arcFactor(theta);
-        break;
-      }
-      case 5:
-      case 7: {
-        if (rho < c0) {
-          _Rainbow = 0;
-          t = std::sqrt(std::fmin(1.0f, (c0 - rho) / 4));
-        } else {
-          t = (rho - c0) / band;
-          _Rainbow = (type == 5 ? -30 : 30) * std::sqrt(t);
+        case 2:
+          t = std::sqrt(rho);
+          p = 1 - t;
+          break;
+        case 3:
+        case 4: {
+          t = rho;
+          float q = t < inner ? 1 - (t - lo) * inv : (t - inner) * inv;
+          p = 1 - q * q;
+          break;
         }
-        p = 1 - t;
-        break;
-      }
-      case 6:
-      case 8: {
-        float sign = type == 6 ? -1.0f : 1.0f;
-        if (rho < 0.5f) {
-          _Rainbow = sign * 10;
-          t = 10 * (0.5f - rho);
-        } else {
-          _Rainbow = sign * 3;
-          t = 2 * (rho - 0.5f);
+        case 30: {
+          t = rho;
+          float q;
+          if (t < lo) {
+            q = 1;
+          } else if (t < inner) {
+            float k = 1 - (t - lo) * inv;
+            q = k * k;
+          } else {
+            float k = (t - inner) * inv;
+            q = k * k;
+          }
+          p = (1 - q) * arcFactor(theta);
+          break;
         }
-        p = 1 - t;
-        break;
+        case 5:
+        case 7: {
+          if (rho < c0) {
+            _Rainbow = 0;
+            t = std::sqrt(std::fmin(1.0f, (c0 - rho) / 4));
+          } else {
+            t = (rho - c0) / band;
+            _Rainbow = (type == 5 ? -30 : 30) * std::sqrt(t);
+          }
+          p = 1 - t;
+          break;
+        }
+        case 6:
+        case 8: {
+          float sign = type == 6 ? -1.0f : 1.0f;
+          if (rho < 0.5f) {
+            _Rainbow = sign * 10;
+            t = 10 * (0.5f - rho);
+          } else {
+            _Rainbow = sign * 3;
+            t = 2 * (rho - 0.5f);
+          }
+          p = 1 - t;
+          break;
+        }
+        default:  // 1 and any other value
+          t = rho;
+          p = 1 - t;
+          break;
       }
-      default:  // 1 and any other value
-        t = rho;
-        p = 1 - t;
-        break;
-    }
-    if (moire != 0) {
-      _GaloPatternType = 3;
-      float d = DistAng(dist, theta);
-      float P = d < 10 ? 15 - d : 5.0f;
-      p *= P * 0.1f * moire + 1 - moire;
-    }
-    if (rainbow) GlintRainbow(type == 4 ? std::fabs(rho - lo) * 10 + 1 : 5 * rho, _Rainbow);
-    float w = p * transparency;
-    if (!(w > 0)) w = 0;
-    if (w > 1) w = 1;
-    SetPixelInline(TruncInt(x + i), TruncInt(y + j), w * M);
-  };
+      if (moire != 0) {
+        _GaloPatternType = 3;
+        float d = DistAng(dist, theta);
+        float P = d < 10 ? 15 - d : 5.0f;
+        p *= P * 0.1f * moire + 1 - moire;
+      }
+      if (rainbow) GlintRainbow(type == 4 ? std::fabs(rho - lo) * 10 + 1 : 5 * rho, _Rainbow, memo);
+      float w = p * transparency;
+      if (!(w > 0)) w = 0;
+      if (w > 1) w = 1;
+      sink(TruncInt(x + i), TruncInt(y + j), w * M);
+    };
 
-  WalkDisc(x, y, R, [&](float dist) { return dist < rf; }, pixel);
+    WalkDisc(x, y, R, [&](float dist) { return dist < rf; }, pixel);
+  });
 }

@@ -53,13 +53,14 @@ class TGhostShade {
   float Shade(float grey) const {
     const double g = grey / 255.0;
     const double I = g * std::fabs((g - 0.5) * contrast_ + 0.5);
-    if (rainbow_) radial_shape::GlintRainbow(static_cast<float>(1.5 * (1 - I)), amount_);
+    if (rainbow_) radial_shape::GlintRainbow(static_cast<float>(1.5 * (1 - I)), amount_, memo_);
     return static_cast<float>(M_ * value_ * I);
   }
 
   bool Rainbow() const { return rainbow_; }
 
  private:
+  mutable radial_shape::THlsMemo memo_;
   float value_;
   double M_;
   double contrast_;

@@ -70,9 +70,27 @@ inline void ClipRange(TAt at, int lo, int hi, int size, int guess, int guessEnd,
 
 inline bool InFrame(int x, int y) { return x >= 0 && y >= 0 && x < _width && y < _height; }
 
+// The colour of an HLS triple into pR, pG, pB, converted again only when
+// the triple differs from the last one: neighbouring pixels of a rainbow
+// mostly share theirs. One memo serves one primitive's walk.
+class THlsMemo {
+ public:
+  void ToRGB(int h, int l, int s) {
+    if (h != h_ || l != l_ || s != s_) {
+      HLS2RGB(h, l, s, r_, g_, b_);
+      h_ = h, l_ = l, s_ = s;
+    }
+    pR = r_, pG = g_, pB = b_;
+  }
+
+ private:
+  int h_ = 0, l_ = -1, s_ = 0;  // no lightness is negative: the first triple converts
+  int r_ = 0, g_ = 0, b_ = 0;
+};
+
 // The rainbow of a halo or star pixel at the radial term q, with pattern
 // value P: the colour rebuilt from the base pH, pL, pS into pR, pG, pB.
-inline void RadialRainbow(float q, float P, float moire, float rainbow) {
+inline void RadialRainbow(float q, float P, float moire, float rainbow, THlsMemo& memo) {
   const float amount = std::fabs(rainbow);
   float S = pS + 2 * q * amount;
   if (S > 240) S = 240;
@@ -81,12 +99,12 @@ inline void RadialRainbow(float q, float P, float moire, float rainbow) {
   if (L < 120) L = 120;
   if (L > 240) L = 240;
   const float H = pH + rainbow * (q4 * q4 + q * P * moire / 1000);
-  HLS2RGB(static_cast<int>(H), static_cast<int>(L), static_cast<int>(S), pR, pG, pB);
+  memo.ToRGB(static_cast<int>(H), static_cast<int>(L), static_cast<int>(S));
 }
 
 // The rainbow of a glint pixel at the term u: the colour rebuilt from the
 // base pH, pL, pS into pR, pG, pB, saturated and shifted in hue with u.
-inline void GlintRainbow(float u, float rainbow) {
+inline void GlintRainbow(float u, float rainbow, THlsMemo& memo) {
   const float A = std::fabs(rainbow);
   float S = pS + 2 * u * A;
   if (S > 240) S = 240;
@@ -95,7 +113,7 @@ inline void GlintRainbow(float u, float rainbow) {
   float L = pL - A * (u4 * u4);
   if (L < 120) L = 120;
   const float H = pH + rainbow * (u4 * u4);
-  HLS2RGB(static_cast<int>(H), static_cast<int>(L), static_cast<int>(S), pR, pG, pB);
+  memo.ToRGB(static_cast<int>(H), static_cast<int>(L), static_cast<int>(S));
 }
 
 // Walks the square of offsets -R..R-1 (rows, then columns) around (x, y):

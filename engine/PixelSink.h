@@ -258,9 +258,13 @@ struct TSink {
   int width = _width, height = _height;
 
   __attribute__((always_inline)) void operator()(int x, int y, float value) const {
+    Put(x, y, value, TColour{pR, pG, pB});
+  }
+  // In the colour given rather than the current one.
+  __attribute__((always_inline)) void Put(int x, int y, float value, TColour colour) const {
     if (!(value > 0)) return;  // NaN is no intensity either
     if (x < 0 || y < 0 || x >= width || y >= height) return;
-    CompositeAt<Deep, Mode>(frame + x * planes + y * rowbytes, x, y, value, TColour{pR, pG, pB});
+    CompositeAt<Deep, Mode>(frame + x * planes + y * rowbytes, x, y, value, colour);
   }
 };
 

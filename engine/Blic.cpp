@@ -128,12 +128,7 @@ RADIAL_RUN_LOOP void RunGlint(const TGlintShade& shade, int i0, int n, int j, TR
       t = rho;
       p = 1 - t;
     }
-    if constexpr (Moire) {
-      _GaloPatternType = 3;
-      float d = DistAng(dist, theta);
-      float P = d < 10 ? 15 - d : 5.0f;
-      p *= P * 0.1f * s.moire + 1 - s.moire;
-    }
+    if constexpr (Moire) p *= MoireFactor(dist, theta, s.moire);
     if constexpr (Form == kSun || Form == kStep) rainbows.value[m] = rainbow;
     if constexpr (Rainbow) {
       const THls c = GlintRainbowHls(RingTerm ? std::fabs(rho - s.lo) * 10 + 1 : 5 * rho, rainbow, s.base);
@@ -200,6 +195,9 @@ void DrawBlic(float x, float y, float size, int r, int g, int b, float value, un
 
   float a0 = 0, a1 = 0, s0 = 0, s1 = 0, soft = 1;
   if (type == 30) {
+    // An arc of no extent has a0 = a1, which the rule below would read as
+    // the whole ring.
+    if (_AngleComplete <= 0) return;
     a0 = _AngleDirect - _AngleComplete;
     a1 = _AngleDirect + _AngleComplete;
     s0 = _AngleDirect - _AngleAlias;

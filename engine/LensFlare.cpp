@@ -22,7 +22,6 @@ float _GaloValue = 0;
 float _GaloMoire = 0;
 int _GaloR = 0, _GaloG = 0, _GaloB = 0;
 float _GaloRainbow = 0;
-float _FlashAngle = 0;
 
 unsigned char _ShadeType = 0;
 float _ShadeValue = 0;

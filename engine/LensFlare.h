@@ -19,7 +19,8 @@ extern float _GaloValue;
 extern float _GaloMoire;
 extern int _GaloR, _GaloG, _GaloB;
 extern float _GaloRainbow;
-extern float _FlashAngle;  // the four-point star's rotation, degrees
+// The four-point star's rotation, degrees; the flash's too (Primitives.h).
+extern float _FlashAngle;
 
 // ---- Fascia: the _Fascia* globals of RenderState.h ------------------------------------
 

@@ -33,6 +33,15 @@ inline float Theta(float dx, float dy, float dist) {
   return dx < 0 ? 3.141592f : 0.0f;
 }
 
+// The moire factor of a glint or ring pixel at dist and theta: the spokes'
+// pattern (type 3) weighted by moire.
+inline float MoireFactor(float dist, float theta, float moire) {
+  _GaloPatternType = 3;
+  float d = DistAng(dist, theta);
+  float P = d < 10 ? 15 - d : 5.0f;
+  return P * 0.1f * moire + 1 - moire;
+}
+
 // The pattern value P of a halo or star pixel; unknown types keep the
 // previous pixel's value.
 inline float PatternValue(int pattern, float dist, float theta, float cx, float cy, float previous) {
@@ -137,6 +146,12 @@ __attribute__((always_inline)) inline THls GlintRainbowHls(float u, float rainbo
 inline void GlintRainbow(float u, float rainbow, THlsMemo& memo) {
   const THls c = GlintRainbowHls(u, rainbow, THls{pH, pL, pS});
   memo.ToRGB(c.h, c.l, c.s);
+}
+
+// The same turned by _Rainbow, converted at every call.
+inline void GlintRainbow(float u) {
+  const THls c = GlintRainbowHls(u, _Rainbow, THls{pH, pL, pS});
+  HLS2RGB(c.h, c.l, c.s, pR, pG, pB);
 }
 
 // Walks the square of offsets -R..R-1 (rows, then columns) around (x, y):

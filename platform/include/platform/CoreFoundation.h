@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "platform/MacTypes.h"
 
@@ -24,6 +26,10 @@ QUORELITE_PLATFORM_API CFTypeRef CFRetain(CFTypeRef object);
 QUORELITE_PLATFORM_API CFStringEncoding CFStringGetSystemEncoding();
 QUORELITE_PLATFORM_API CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr,
                                                              CFStringEncoding encoding);
+// A string that lives for the process, one per distinct text: CFSTR("...").
+// Releasing it does nothing.
+QUORELITE_PLATFORM_API CFStringRef CFStringMakeConstantString(const char* cStr);
+#define CFSTR(cStr) CFStringMakeConstantString("" cStr "")
 QUORELITE_PLATFORM_API Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize,
                                                   CFStringEncoding encoding);
 
@@ -31,6 +37,12 @@ QUORELITE_PLATFORM_API CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef b
 QUORELITE_PLATFORM_API CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
 QUORELITE_PLATFORM_API CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName,
                                                         CFStringRef resourceType, CFStringRef subDirName);
+// A URL from its text, as RFC 3986 allows it: the characters a URL may hold
+// unescaped and "%" with two hexadecimal digits; null for anything else (a
+// blank, a control or non-ASCII byte, a quote, a stray "%"). baseURL must
+// be null.
+QUORELITE_PLATFORM_API CFURLRef CFURLCreateWithString(CFAllocatorRef allocator, CFStringRef URLString,
+                                                      CFURLRef baseURL);
 QUORELITE_PLATFORM_API Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase,
                                                                 unsigned char* buffer, CFIndex maxBufLen);
 
@@ -52,6 +64,12 @@ namespace platform {
 // bundle can find itself by identifier. bundlePath is its folder.
 QUORELITE_PLATFORM_API void RegisterBundle(const char* identifier, const char* bundlePath);
 QUORELITE_PLATFORM_API void UnregisterAllBundles();
+
+// The identifiers CFBundleGetBundleWithIdentifier was asked for and did not
+// find since the last call, each once, oldest first. A plug-in that cannot
+// find its own bundle runs without its pictures and presets; the host tells
+// the user which identifier was asked for.
+QUORELITE_PLATFORM_API std::vector<std::string> TakeMissedBundleIdentifiers();
 
 // RGBA pixels of an image made by CGImageSourceCreateImageAtIndex, 8 bits
 // per channel, rows from the top; null for a null image.

@@ -2,12 +2,19 @@
 
 # The system's own code: hidden symbols, so that each plug-in keeps its own
 # copy of every global and exports only its entry points.
+#
+# The drawing state is per thread (engine/RenderState.h) and read in every
+# pixel loop: initial-exec access is a plain load, where the dynamic models
+# would make each read a call. A plug-in's few hundred bytes of it fit the
+# static TLS space the loader keeps for libraries opened later.
+set(QUORELITE_TLS_MODEL -ftls-model=initial-exec)
 function(quorelite_system_library name)
   add_library(${name} STATIC ${ARGN})
   set_target_properties(${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${name} PRIVATE ${QUORELITE_TLS_MODEL})
 endfunction()
 
 # quorelite_add_plugin(NAME <Name> SOURCES ... LIBS ... [TARGET <target>] [FOLDER <dir>]
@@ -71,6 +78,7 @@ function(quorelite_add_effect)
   add_library(${main} OBJECT ${E_SOURCES})
   set_target_properties(${main} PROPERTIES
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${main} PRIVATE ${QUORELITE_TLS_MODEL})
   target_include_directories(${main} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${main} PUBLIC quorelite-shell ${E_LIBS})
   set(presets)

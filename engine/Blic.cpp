@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ColorConvert.h"
+#include "FrameBands.h"
 #include "PixelSink.h"
 #include "RadialShape.h"
 #include "Shapes.h"
@@ -164,6 +165,9 @@ TGlintRunFn GlintRunOf(unsigned char type, bool rainbow, bool moire) {
 }  // namespace
 
 void DrawBlic(float x, float y, float size, int r, int g, int b, float value, unsigned char type, float param) {
+  if (frame_bands::Record(DrawBlic, frame_bands::Around(y, size / 2 + 1, size), x, y, size, r, g, b, value, type,
+                          param))
+    return;
   const int R = static_cast<int>(size / 2);
   if (R < 1 || value <= 0) return;
   pR = r;

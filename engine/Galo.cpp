@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ColorConvert.h"
+#include "FrameBands.h"
 #include "PixelSink.h"
 #include "RadialShape.h"
 #include "Shapes.h"
@@ -150,6 +151,9 @@ THaloRunFn HaloRun(bool plain) {
 
 void DrawGalo01(float x, float y, float size, int r, int g, int b, float value, int patternType,
                 unsigned char galoType) {
+  if (frame_bands::Record(DrawGalo01, frame_bands::Around(y, size / 2 + 1, size), x, y, size, r, g, b, value,
+                          patternType, galoType))
+    return;
   const int R = static_cast<int>(size / 2);
   if (R <= 0) return;
   pR = r;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "ColorConvert.h"
+#include "FrameBands.h"
 #include "PixelSink.h"
 #include "RadialShape.h"
 #include "Shapes.h"
@@ -9,6 +10,9 @@
 using namespace radial_shape;
 
 void DrawHiLightStar(float size, float x, float y, float angle, int r, int g, int b, float value) {
+  if (frame_bands::Record(DrawHiLightStar, frame_bands::Around(y, size + 1, 2 * size), size, x, y, angle, r, g, b,
+                          value))
+    return;
   if (size <= 0) return;
   _Transparancy = value > 0 ? value : 0.0f;
   pR = r;
@@ -66,9 +70,12 @@ void DrawHiLightStar(float size, float x, float y, float angle, int r, int g, in
   int i0, i1, j0, j1;
   ClipRange([&](int i) { return TruncInt(i + x - size); }, 0, last, _width, TruncInt(size - x),
             TruncInt(_width + size - x), i0, i1);
-  ClipRange([&](int j) { return TruncInt(j + y - size); }, 0, last, _height, TruncInt(size - y),
-            TruncInt(_height + size - y), j0, j1);
+  const int top = RowsBegin(), bottom = RowsEnd();
+  ClipRange([&](int j) { return TruncInt(j + y - size); }, 0, last, top, bottom, TruncInt(top + size - y),
+            TruncInt(bottom + size - y), j0, j1);
   for (int j = j0; j <= j1; ++j)
     for (int i = i0; i <= i1; ++i) pixel(i, j);
-  if (!InFrame(TruncInt(last + x - size), TruncInt(last + y - size))) pixel(last, last);
+  // The rainbow leaves the last pixel's colour: shaded again when it was not
+  // drawn, the state is as if every pixel had been.
+  if (!Drawable(TruncInt(last + x - size), TruncInt(last + y - size))) pixel(last, last);
 }

@@ -8,6 +8,7 @@
 
 #include "ColorConvert.h"
 #include "FlareElements.h"
+#include "FrameBands.h"
 #include "LensFlare.h"
 #include "Patterns.h"
 #include "PixelSink.h"
@@ -81,7 +82,8 @@ inline bool SampleReached(int s, int side, int n) {
 }
 
 // The rainbow leaves the colour of the last sample shaded in pR, pG, pB.
-// The loops shade only the samples whose pixels lie in the frame; this
+// The loops shade only the samples whose pixels lie in the frame and the
+// rows the thread draws into; this
 // shades the walk's last non-zero sample once more, so that the colour
 // left behind is the one a walk over every pixel would leave.
 void ShadeLastSample(const TGhostShade& shade, const TBmpRaster& raster, int side, int n) {
@@ -99,13 +101,14 @@ void ShadeLastSample(const TGhostShade& shade, const TBmpRaster& raster, int sid
 }
 
 // The indices 0 .. R - 1 whose pixel trunc(c + i) or mirror trunc(c - i)
-// lies in 0 .. size - 1, as one range (empty when last < first).
-void MirroredRange(float c, int R, int size, int& first, int& last) {
+// lies in begin .. end - 1, as one range (empty when last < first).
+void MirroredRange(float c, int R, int begin, int end, int& first, int& last) {
   int f1, l1, f2, l2;
-  ClipRange([&](int i) { return TruncInt(c + i); }, 0, R - 1, size, TruncInt(-c), TruncInt(size - c), f1, l1);
-  // trunc(c - i) falls as i grows: shifted and negated it rises from 0.
-  ClipRange([&](int i) { return size - 1 - TruncInt(c - i); }, 0, R - 1, size, TruncInt(c - size + 1),
-            TruncInt(c + 1), f2, l2);
+  ClipRange([&](int i) { return TruncInt(c + i); }, 0, R - 1, begin, end, TruncInt(begin - c), TruncInt(end - c), f1,
+            l1);
+  // trunc(c - i) falls as i grows: negated it rises from -(end - 1).
+  ClipRange([&](int i) { return -TruncInt(c - i); }, 0, R - 1, 1 - end, 1 - begin, TruncInt(c - end + 1),
+            TruncInt(c - begin + 1), f2, l2);
   const bool plus = l1 >= f1, minus = l2 >= f2;
   if (!plus && !minus) {
     first = 0;
@@ -118,12 +121,15 @@ void MirroredRange(float c, int R, int size, int& first, int& last) {
 
 // One quadrant of a 100 x 100 raster mirrored around (x, y), radius R.
 void DrawQuadrantGhost(const TBmpRaster& raster, float x, float y, int R, int r, int g, int b, float value) {
+  if (frame_bands::Record(DrawQuadrantGhost, frame_bands::Around(y, static_cast<float>(R) + 1, 2.0f * R), raster, x,
+                          y, R, r, g, b, value))
+    return;
   const TGhostShade shade(r, g, b, value);
   if (value <= 0 || R <= 0) return;
   auto sample = [&](int i, int j) { return raster.GetValue(SampleIndex(i, 100, R), SampleIndex(j, 100, R), 0); };
   int i0, i1, j0, j1;
-  MirroredRange(x, R, _width, i0, i1);
-  MirroredRange(y, R, _height, j0, j1);
+  MirroredRange(x, R, 0, _width, i0, i1);
+  MirroredRange(y, R, RowsBegin(), RowsEnd(), j0, j1);
   for (int j = j0; j <= j1; ++j)
     for (int i = i0; i <= i1; ++i) {
       const float grey = sample(i, j);
@@ -152,6 +158,7 @@ int DispersedChannel(int base) {
 }  // namespace
 
 void Draw5(float x, float y, float size, int r, int g, int b, float value) {
+  if (frame_bands::Record(Draw5, frame_bands::Around(y, size + 1, 2 * size), x, y, size, r, g, b, value)) return;
   const TGhostShade shade(r, g, b, value);
   if (value <= 0) return;
   const int N = TruncInt(2 * size);
@@ -163,8 +170,9 @@ void Draw5(float x, float y, float size, int r, int g, int b, float value) {
   int i0, i1, j0, j1;
   ClipRange([&](int i) { return TruncInt(x + i - h); }, 0, N - 1, _width, TruncInt(h - x), TruncInt(_width + h - x),
             i0, i1);
-  ClipRange([&](int j) { return TruncInt(y + j - h); }, 0, N - 1, _height, TruncInt(h - y),
-            TruncInt(_height + h - y), j0, j1);
+  const int top = RowsBegin(), bottom = RowsEnd();
+  ClipRange([&](int j) { return TruncInt(y + j - h); }, 0, N - 1, top, bottom, TruncInt(top + h - y),
+            TruncInt(bottom + h - y), j0, j1);
   for (int j = j0; j <= j1; ++j)
     for (int i = i0; i <= i1; ++i) {
       const float grey = sample(i, j);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "ColorConvert.h"
+#include "FrameBands.h"
 #include "MessageBox.h"
 #include "RenderState.h"
 #include "platform/MemoryManager.h"
@@ -369,9 +370,10 @@ void CounturMask() {
   }
 }
 
-void RasterMask() {
-  if (!_bytemask) return;
-  for (int y = 0; y < _height; ++y) {
+namespace {
+
+void RasterMaskRows(int top, int bottom) {
+  for (int y = top; y < bottom; ++y) {
     const float* mask = _bytemask + static_cast<size_t>(y) * static_cast<size_t>(_width);
     const size_t row = static_cast<size_t>(y) * static_cast<size_t>(_rowbytes);
     for (int x = 0; x < _width; ++x) {
@@ -387,4 +389,12 @@ void RasterMask() {
       }
     }
   }
+}
+
+}  // namespace
+
+void RasterMask() {
+  if (!_bytemask) return;
+  if (frame_bands::RecordRows(RasterMaskRows)) return;
+  RasterMaskRows(0, _height);
 }

@@ -1,5 +1,7 @@
 #include "PixelSink.h"
 
+#include "FrameBands.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -9,7 +11,12 @@
 
 using pixel_sink::TDepth;
 
-void SetPixel(int x, int y, float value) { SetPixelInline(x, y, value); }
+// While a frame is recorded the pixel takes its place on the tape, with the
+// drawing state of the call; else it is written at once.
+void SetPixel(int x, int y, float value) {
+  if (frame_bands::Record(SetPixel, frame_bands::TExtent{y, y + 1, 1}, x, y, value)) return;
+  SetPixelInline(x, y, value);
+}
 
 namespace {
 
@@ -206,7 +213,7 @@ inline void MixSpan(typename TDepth<Deep>::TChannel* out, const typename TDepth<
 }
 
 template <bool Deep, unsigned char Mode>
-void MixFrame() {
+void MixFrame(int top, int bottom) {
   typedef TDepth<Deep> D;
   typedef typename D::TChannel T;
   T* const outFrame = D::Frame();
@@ -215,7 +222,7 @@ void MixFrame() {
   const int inWidth = std::max(0, std::min(_width, _widthIn));
   const int inHeight = std::max(0, std::min(_height, _heightIn));
   static const T kTransparent[4] = {0, 0, 0, 0};
-  for (int y = 0; y < _height; ++y) {
+  for (int y = top; y < bottom; ++y) {
     T* out = outFrame + static_cast<ptrdiff_t>(y) * _rowbytes;
     int x = 0;
     if (y < inHeight) {
@@ -227,20 +234,25 @@ void MixFrame() {
 }
 
 template <bool Deep>
-void MixFrame(unsigned char mode) {
+void MixFrame(unsigned char mode, int top, int bottom) {
   if (mode == 2)
-    MixFrame<Deep, 2>();
+    MixFrame<Deep, 2>(top, bottom);
   else if (mode == 3)
-    MixFrame<Deep, 3>();
+    MixFrame<Deep, 3>(top, bottom);
   else
-    MixFrame<Deep, 0>();
+    MixFrame<Deep, 0>(top, bottom);
 }
 
 }  // namespace
 
 void MixWithOriginal(unsigned char mode) {
+  if (frame_bands::RecordMix(mode)) return;
+  MixWithOriginalRows(mode, 0, _height);
+}
+
+void MixWithOriginalRows(unsigned char mode, int top, int bottom) {
   if (_Deep)
-    MixFrame<true>(mode);
+    MixFrame<true>(mode, top, bottom);
   else
-    MixFrame<false>(mode);
+    MixFrame<false>(mode, top, bottom);
 }

@@ -12,8 +12,11 @@
 extern "C" __attribute__((visibility("default"))) void SetPixel(int x, int y, float value);
 
 // mode 2 Normal, 3 Add; any other mode only restores the input where the
-// light layer is transparent.
+// light layer is transparent. In a frame drawn by bands it is the last step
+// of each band.
 void MixWithOriginal(unsigned char mode);
+// The same over rows top to bottom - 1 alone.
+void MixWithOriginalRows(unsigned char mode, int top, int bottom);
 
 // ---- The body of SetPixel ------------------------------------------------------
 // The renderers call SetPixelInline in their pixel loops: the exported symbol
@@ -251,11 +254,12 @@ __attribute__((always_inline)) inline void Composite(int x, int y, float v) {
 // while it walks). The colour is the current one at each call.
 // The frame is taken once: stores into an 8-bit frame could otherwise alias
 // every global the sink reads.
+// Only the rows the thread draws into are written (RowsBegin .. RowsEnd).
 template <bool Deep, unsigned char Mode>
 struct TSink {
   typename TDepth<Deep>::TChannel* frame = TDepth<Deep>::Frame();
   ptrdiff_t planes = _planes, rowbytes = _rowbytes;
-  int width = _width, height = _height;
+  int width = _width, top = RowsBegin(), bottom = RowsEnd();
 
   __attribute__((always_inline)) void operator()(int x, int y, float value) const {
     Put(x, y, value, TColour{pR, pG, pB});
@@ -263,7 +267,7 @@ struct TSink {
   // In the colour given rather than the current one.
   __attribute__((always_inline)) void Put(int x, int y, float value, TColour colour) const {
     if (!(value > 0)) return;  // NaN is no intensity either
-    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    if (x < 0 || y < top || x >= width || y >= bottom) return;
     CompositeAt<Deep, Mode>(frame + x * planes + y * rowbytes, x, y, value, colour);
   }
 };
@@ -278,9 +282,11 @@ __attribute__((always_inline)) inline void WithSink(F&& f) {
 
 }  // namespace pixel_sink
 
+// Pixel (x, y) in the rows the calling thread draws into (RowsBegin ..
+// RowsEnd: the whole frame but while a frame is drawn by bands).
 inline void SetPixelInline(int x, int y, float value) {
   if (!(value > 0)) return;  // NaN is no intensity either
-  if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+  if (x < 0 || y < _RowsTop || x >= _width || y >= _height || y >= _RowsBottom) return;
   if (_Deep)
     pixel_sink::Composite<true>(x, y, value);
   else

@@ -54,7 +54,7 @@ void DrawPixel(unsigned int, int, int, float);
 void SetPixelByteInBufBin(int, int, unsigned char*, int, int);
 
 // ---- The wide line with a radial fade ------------------------------------------------
-extern float _fulldist;  // squared length of the current wide-line ray
+// _fulldist (RenderState.h): the squared length of the current wide-line ray.
 
 // A ray from (x, y) of the given length and width (at most 5), fading with
 // the squared distance from (x, y).

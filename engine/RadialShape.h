@@ -1,11 +1,13 @@
 // What the radial primitives share: the pixel direction, the pattern value
 // and the clipping of their pixel squares to the frame.
 //
-// The primitives shade only the pixels inside the frame: the others would be
-// dropped by SetPixel. Their rainbow leaves the last pixel's colour in pR,
-// pG, pB, so each primitive shades its last pixel once more when that one
-// fell outside, and the state after the call is as if every pixel had been
-// shaded.
+// The primitives shade only the pixels inside the frame and in the rows the
+// thread draws into (a band, or none in the recording of a banded frame):
+// the others would be dropped by SetPixel. Their rainbow leaves the last
+// pixel's colour in pR, pG, pB, so each primitive shades its last pixel once
+// more when that one fell outside, and the state after the call is as if
+// every pixel had been shaded: the recording pass of a banded frame leaves
+// the drawing state exactly as a serial render would.
 #pragma once
 
 #include <cmath>
@@ -64,22 +66,28 @@ inline float PatternValue(int pattern, float dist, float theta, float cx, float 
   }
 }
 
-// The indices i of lo..hi whose pixel coordinate at(i) lies in 0..size-1;
-// at is non-decreasing in i, guess an index near coordinate 0 and guessEnd
-// one near coordinate size. Empty when last < first.
+// The indices i of lo..hi whose pixel coordinate at(i) lies in begin..end-1;
+// at is non-decreasing in i, guess an index near coordinate begin and
+// guessEnd one near coordinate end. Empty when last < first.
 template <class TAt>
-inline void ClipRange(TAt at, int lo, int hi, int size, int guess, int guessEnd, int& first, int& last) {
+inline void ClipRange(TAt at, int lo, int hi, int begin, int end, int guess, int guessEnd, int& first, int& last) {
   int f = guess < lo ? lo : (guess > hi ? hi : guess);
-  while (f > lo && at(f - 1) >= 0) --f;
-  while (f <= hi && at(f) < 0) ++f;
+  while (f > lo && at(f - 1) >= begin) --f;
+  while (f <= hi && at(f) < begin) ++f;
   int l = guessEnd > hi ? hi : (guessEnd < f ? f : guessEnd);
-  while (l < hi && at(l + 1) < size) ++l;
-  while (l >= f && at(l) >= size) --l;
+  while (l < hi && at(l + 1) < end) ++l;
+  while (l >= f && at(l) >= end) --l;
   first = f;
   last = l;
 }
+// The same for coordinates 0..size-1.
+template <class TAt>
+inline void ClipRange(TAt at, int lo, int hi, int size, int guess, int guessEnd, int& first, int& last) {
+  ClipRange(at, lo, hi, 0, size, guess, guessEnd, first, last);
+}
 
-inline bool InFrame(int x, int y) { return x >= 0 && y >= 0 && x < _width && y < _height; }
+// Inside the frame and in the rows the thread draws into.
+inline bool Drawable(int x, int y) { return x >= 0 && y >= RowsBegin() && x < _width && y < RowsEnd(); }
 
 // The colour of an HLS triple into pR, pG, pB, converted again only when
 // the triple differs from the last one: neighbouring pixels of a rainbow
@@ -156,15 +164,16 @@ inline void GlintRainbow(float u) {
 
 // Walks the square of offsets -R..R-1 (rows, then columns) around (x, y):
 // row(j, i0, i1) for the offsets i0 to i1 of row j whose pixels trunc(x + i),
-// trunc(y + j) lie in the frame, row after row, then pixel(i, j) once more
-// for the last offset of the whole walk that lies on the disc
-// (inside(dist)), when its pixel lies outside.
+// trunc(y + j) are Drawable, row after row, then pixel(i, j) once more for
+// the last offset of the whole walk that lies on the disc (inside(dist)),
+// when its pixel is not.
 template <class TInside, class TRow, class TPixel>
 inline void WalkDiscRows(float x, float y, int R, TInside inside, TRow row, TPixel pixel) {
   int i0, i1, j0, j1;
   ClipRange([&](int i) { return TruncInt(x + i); }, -R, R - 1, _width, TruncInt(-x), TruncInt(_width - x), i0, i1);
-  ClipRange([&](int j) { return TruncInt(y + j); }, -R, R - 1, _height, TruncInt(-y), TruncInt(_height - y), j0,
-            j1);
+  const int top = RowsBegin(), bottom = RowsEnd();
+  ClipRange([&](int j) { return TruncInt(y + j); }, -R, R - 1, top, bottom, TruncInt(top - y), TruncInt(bottom - y),
+            j0, j1);
   if (i0 <= i1)
     for (int j = j0; j <= j1; ++j) row(j, i0, i1);
   const float fx = Frac(x), fy = Frac(y);
@@ -173,7 +182,7 @@ inline void WalkDiscRows(float x, float y, int R, TInside inside, TRow row, TPix
     for (int i = R - 1; i >= -R; --i) {
       const float dx = i - fx;
       if (!inside(std::sqrt(dx * dx + dy * dy))) continue;
-      if (!InFrame(TruncInt(x + i), TruncInt(y + j))) pixel(i, j);
+      if (!Drawable(TruncInt(x + i), TruncInt(y + j))) pixel(i, j);
       return;
     }
   }

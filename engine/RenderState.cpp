@@ -1,25 +1,26 @@
 #include "RenderState.h"
 
-unsigned char _MixMode = 0;
-unsigned char _UseRainbow = 1;
-float _Rainbow = 0;
-float _moire = 0;
-float _Transparancy = 1.0f;
-unsigned char _RayMode = 0;
-int pR = 0, pG = 0, pB = 0;
-int pH = 0, pL = 0, pS = 0;
-unsigned char _CutAlpha = 0;
-unsigned char _ChromaHoopType = 1;
-int pR0 = 0, pG0 = 0, pB0 = 0;
-float _x_0 = 0, _y_0 = 0;
-float _Rand = 0;
-unsigned char _GaloPatternType = 0;
-float _GaloMoireParam = 0;
-float _GaloSize = 0;
-unsigned char _GaloType = 0;
-float _SpreadParam = 0;
-float _AngleDirect = 0, _AngleComplete = 0, _AngleAlias = 0;
-unsigned char _RRayType = 0;
+#include <climits>
+
+#define QUORELITE_DEFINE_DRAWING_STATE(type, name, initial) thread_local type name = initial;
+QUORELITE_DRAWING_STATE(QUORELITE_DEFINE_DRAWING_STATE)
+#undef QUORELITE_DEFINE_DRAWING_STATE
+
+TDrawingState CaptureDrawingState() {
+  TDrawingState state;
+#define QUORELITE_CAPTURE_DRAWING_STATE(type, name, initial) state.name = name;
+  QUORELITE_DRAWING_STATE(QUORELITE_CAPTURE_DRAWING_STATE)
+#undef QUORELITE_CAPTURE_DRAWING_STATE
+  return state;
+}
+
+void RestoreDrawingState(const TDrawingState& state) {
+#define QUORELITE_RESTORE_DRAWING_STATE(type, name, initial) name = state.name;
+  QUORELITE_DRAWING_STATE(QUORELITE_RESTORE_DRAWING_STATE)
+#undef QUORELITE_RESTORE_DRAWING_STATE
+}
+
+thread_local int _RowsTop = 0, _RowsBottom = INT_MAX;
 
 unsigned char _Orientation = 0;
 float _Emvx = 0, _Emvy = 0;

@@ -7,26 +7,55 @@
 #include "FrameState.h"
 
 // ---- Drawing state -----------------------------------------------------------
-extern unsigned char _MixMode;
-extern unsigned char _UseRainbow;
-extern float _Rainbow;
-extern float _moire;
-extern float _Transparancy;
-extern unsigned char _RayMode;
-extern int pR, pG, pB;  // current colour, 0..255
-extern int pH, pL, pS;  // its HLS form, 0..240
-extern unsigned char _CutAlpha;
-extern unsigned char _ChromaHoopType;
-extern int pR0, pG0, pB0;       // the colour of the last VectorRay::Draw (kept, never read)
-extern float _x_0, _y_0;        // light centre that ray shading measures from
-extern float _Rand;             // the random number of the particle being drawn
-extern unsigned char _GaloPatternType;  // 1 plain, 2 spokes, 3 spiral spokes, 4 bitmap, 5 bands
-extern float _GaloMoireParam;   // pattern parameter; 0 switches a halo's pattern off
-extern float _GaloSize;         // chromatic halo parameter
-extern unsigned char _GaloType;
-extern float _SpreadParam;      // glint type 0 contrast
-extern float _AngleDirect, _AngleComplete, _AngleAlias;  // arc of glint type 30, degrees
-extern unsigned char _RRayType;
+// Set before each element and read by the primitives as they shade. Each
+// thread has its own: the render thread's is the one the render driver and
+// the composers set; a worker shading a band of a frame takes, for each
+// recorded primitive, the copy that primitive began with (FrameBands.h).
+// One list, X(type, name, initial value), declares, defines and copies them.
+#define QUORELITE_DRAWING_STATE(X)                                                        \
+  X(unsigned char, _MixMode, 0)         /* compositing mode of SetPixel */              \
+  X(unsigned char, _UseRainbow, 1)                                                      \
+  X(float, _Rainbow, 0)                                                                 \
+  X(float, _moire, 0)                                                                   \
+  X(float, _Transparancy, 1.0f)                                                         \
+  X(unsigned char, _RayMode, 0)                                                         \
+  X(int, pR, 0) X(int, pG, 0) X(int, pB, 0) /* current colour, 0..255 */                \
+  X(int, pH, 0) X(int, pL, 0) X(int, pS, 0) /* its HLS form, 0..240 */                  \
+  X(unsigned char, _CutAlpha, 0)                                                        \
+  X(unsigned char, _ChromaHoopType, 1)                                                  \
+  X(int, pR0, 0) X(int, pG0, 0) X(int, pB0, 0) /* the colour of the last ray drawn */   \
+  X(float, _x_0, 0) X(float, _y_0, 0)   /* light centre that ray shading measures from */ \
+  X(float, _Rand, 0)                    /* the random number of the particle drawn */   \
+  X(unsigned char, _GaloPatternType, 0) /* 1 plain, 2 spokes, 3 spiral, 4 bitmap, 5 bands */ \
+  X(float, _GaloMoireParam, 0)          /* pattern parameter; 0 switches it off */      \
+  X(float, _GaloSize, 0)                /* chromatic halo parameter */                  \
+  X(unsigned char, _GaloType, 0)                                                        \
+  X(float, _SpreadParam, 0)             /* glint type 0 contrast */                     \
+  X(float, _AngleDirect, 0) X(float, _AngleComplete, 0) X(float, _AngleAlias, 0) /* arc of glint type 30, degrees */ \
+  X(unsigned char, _RRayType, 0)                                                        \
+  X(float, _fulldist, 0)                /* squared length of the current wide-line ray */
+
+#define QUORELITE_DECLARE_DRAWING_STATE(type, name, initial) extern thread_local type name;
+QUORELITE_DRAWING_STATE(QUORELITE_DECLARE_DRAWING_STATE)
+#undef QUORELITE_DECLARE_DRAWING_STATE
+
+// A copy of one thread's drawing state.
+struct TDrawingState {
+#define QUORELITE_DRAWING_STATE_FIELD(type, name, initial) type name;
+  QUORELITE_DRAWING_STATE(QUORELITE_DRAWING_STATE_FIELD)
+#undef QUORELITE_DRAWING_STATE_FIELD
+};
+// The calling thread's drawing state, and that state set from a copy.
+TDrawingState CaptureDrawingState();
+void RestoreDrawingState(const TDrawingState& state);
+
+// The rows the calling thread draws into: a band of the frame on a worker,
+// none while the render thread records a frame (FrameBands.h), else every
+// row. Writes to other rows are dropped like those outside the frame.
+extern thread_local int _RowsTop, _RowsBottom;
+// The first row and one past the last row to draw in, inside the frame.
+inline int RowsBegin() { return _RowsTop; }
+inline int RowsEnd() { return _RowsBottom < _height ? _RowsBottom : _height; }
 
 // ---- Emitter and simulation parameters -----------------------------------------
 extern unsigned char _Orientation;

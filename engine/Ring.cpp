@@ -2,13 +2,18 @@
 #include <cmath>
 
 #include "ColorConvert.h"
+#include "FrameBands.h"
 #include "PixelSink.h"
 #include "Primitives.h"
 #include "RadialShape.h"
 
 using namespace radial_shape;
 
+// Drawn by bands, it walks every circle in each band: its rainbow colours
+// every point, so the state it leaves is its last point's wherever that is.
 void DrawRing(float x, float y, float radius, float width, int r, int g, int b, float value, unsigned char mode) {
+  if (frame_bands::Record(DrawRing, frame_bands::WholeFrame(2 * radius), x, y, radius, width, r, g, b, value, mode))
+    return;
   if (radius <= 0) return;
   _UseRainbow = _Rainbow != 0;
   _Transparancy = value;

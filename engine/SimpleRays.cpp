@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "FlareElements.h"
+#include "FrameBands.h"
 #include "PixelSink.h"
 #include "Primitives.h"
 #include "RenderState.h"
@@ -18,7 +19,10 @@ void DrawRayVect(unsigned int, int x, int y, float length, float width, float an
   ray.Draw(255, 255, 255);
 }
 
+// Its colour is set pixel by pixel: drawn by bands it walks the whole square
+// in each, and leaves the colour of its last pixel.
 void DrawGalo(float size, float value, float x, float y, int r, int g, int b) {
+  if (frame_bands::Record(DrawGalo, frame_bands::WholeFrame(size), size, value, x, y, r, g, b)) return;
   if (size <= 0) return;
   const int n = TruncInt(size);
   if (n < 1) return;

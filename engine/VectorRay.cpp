@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ColorConvert.h"
+#include "FrameBands.h"
 #include "PluginVariant.h"
 #include "RenderState.h"
 
@@ -212,6 +213,7 @@ void SetRayColour(int r, int g, int b) {
 }
 
 void VectorRay::Draw(int r, int g, int b) {
+  if (frame_bands::RecordRay(*this, r, g, b)) return;
   SetRayColour(r, g, b);
   // A ray of no length has no along-ray distance, and one of negative
   // length is flipped through its base: its span is empty, but its edge

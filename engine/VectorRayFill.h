@@ -2,12 +2,13 @@
 // shading is a callable shade(x, y, value) inlined into the pixel loops.
 //
 // Rows run from the bottom vertex up the left side of the polygon. Only rows
-// and columns inside the output frame are shaded; the pixels that fall
-// outside would be dropped by SetPixel anyway. Shading also leaves the last
-// pixel's colour in pR, pG, pB (the rainbow rewrites it per pixel), so the
-// last pixel the full walk would shade is found and, when it lies outside the
-// frame, shaded once more at the end: the state after the fill is the same as
-// if every pixel had been shaded.
+// and columns inside the output frame, and of the rows those the thread
+// draws into (RowsBegin .. RowsEnd: a band, or none while a banded frame is
+// recorded), are shaded; the pixels outside would be dropped by SetPixel
+// anyway. Shading also leaves the last pixel's colour in pR, pG, pB (the
+// rainbow rewrites it per pixel), so the last pixel the full walk would shade
+// is found and, when it was not drawn, shaded once more at the end: the state
+// after the fill is the same as if every pixel had been shaded.
 #pragma once
 
 #include <climits>
@@ -108,7 +109,7 @@ void FillColorSmoothWith(VectorRay& ray, TShade&& shade) {
   using namespace vector_ray_fill;
   const int n = ray.vertexCount;
   const float M = _Deep ? 32768.0f : 255.0f;
-  const int height = _height;
+  const int top = RowsBegin(), bottom = RowsEnd();
 
   // The walk: which rows each edge fills, and where it stops.
   TEdgeWalk walk[3];
@@ -136,29 +137,29 @@ void FillColorSmoothWith(VectorRay& ray, TShade&& shade) {
     if (!(static_cast<float>(tested) > ray.minY)) break;
   }
 
-  // The rows inside the frame, in the order of the walk.
+  // The rows drawn, in the order of the walk.
   TCall last;
   for (int w = 0; w < walks; ++w) {
     const TEdgeWalk& e = walk[w];
-    int from = e.firstRow < height - 1 ? e.firstRow : height - 1;
-    int to = e.lastRow > 0 ? e.lastRow : 0;
+    int from = e.firstRow < bottom - 1 ? e.firstRow : bottom - 1;
+    int to = e.lastRow > top ? e.lastRow : top;
     for (int y = from; y >= to; --y) FillRow<true>(ray, e, y, M, shade, last);
   }
 
-  // The last pixel of the full walk: in the rows above the frame, walked
-  // last; else the last one found inside; else in the rows below the frame.
+  // The last pixel of the full walk: in the rows above those drawn, walked
+  // last; else the last one found among them; else in the rows below.
   TCall after;
   for (int w = walks - 1; w >= 0 && !after.any; --w) {
     const TEdgeWalk& e = walk[w];
-    int from = e.firstRow < -1 ? e.firstRow : -1;
+    int from = e.firstRow < top - 1 ? e.firstRow : top - 1;
     for (int y = e.lastRow; y <= from && !after.any; ++y) FillRow<false>(ray, e, y, M, shade, after);
   }
   if (!after.any) after = last;
   for (int w = walks - 1; w >= 0 && !after.any; --w) {
     const TEdgeWalk& e = walk[w];
-    int to = e.lastRow > height ? e.lastRow : height;
+    int to = e.lastRow > bottom ? e.lastRow : bottom;
     for (int y = to; y <= e.firstRow && !after.any; ++y) FillRow<false>(ray, e, y, M, shade, after);
   }
-  if (after.any && (after.x < 0 || after.x >= _width || after.y < 0 || after.y >= height))
+  if (after.any && (after.x < 0 || after.x >= _width || after.y < top || after.y >= bottom))
     shade(after.x, after.y, after.value);
 }

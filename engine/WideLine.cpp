@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "ColorConvert.h"
+#include "FrameBands.h"
 #include "PixelSink.h"
 #include "Primitives.h"
 #include "RenderState.h"
 #include "Truncate.h"
-
-float _fulldist = 0;
 
 namespace {
 
@@ -38,7 +37,11 @@ float Coverage(float d, float w) {
 
 }  // namespace
 
+// The primitives below walk every pixel of their shape in each band they are
+// drawn by: their rainbow goes from pixel to pixel, so that the state they
+// leave is that of the whole walk.
 void DrawRay(int x, int y, float length, float width, float angle, int r, int g, int b) {
+  if (frame_bands::Record(DrawRay, frame_bands::WholeFrame(2 * width), x, y, length, width, angle, r, g, b)) return;
   if (width <= 0 || length == 0) return;
   SetRayColour(r, g, b);
   const bool rainbow = _UseRainbow != 0;
@@ -67,6 +70,9 @@ void DrawRay(int x, int y, float length, float width, float angle, int r, int g,
 }
 
 void DrawRayRhiseSharpen(float x, float y, float length, float width, float angle, int r, int g, int b) {
+  if (frame_bands::Record(DrawRayRhiseSharpen, frame_bands::WholeFrame(2 * width), x, y, length, width, angle, r, g,
+                          b))
+    return;
   if (length <= 0 || width <= 0) return;
   _x_0 = x;
   _y_0 = y;
@@ -144,6 +150,8 @@ void RenderPixelNormRastrRhise(float a, float b, float c, float L, float px, flo
   SetGetPixelRastrRhise(static_cast<int>(px), static_cast<int>(py), coverage);
 }
 
+// The frame, not the rows drawn, decides which pixels take the rainbow: the
+// colour left behind is the last pixel's in the frame.
 void SetGetPixelRastrRhise(int x, int y, float value) {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return;
   const float dx = x - _x_0, dy = y - _y_0;
@@ -153,6 +161,7 @@ void SetGetPixelRastrRhise(int x, int y, float value) {
 }
 
 void TestRainbow(int r, int g, int b) {
+  if (frame_bands::Record(TestRainbow, frame_bands::TExtent{100, 101, 300}, r, g, b)) return;
   pR = r;
   pG = g;
   pB = b;

@@ -1,12 +1,16 @@
 #include "EntryPoint.h"
 
 #include <cstdio>
+#include <thread>
 
 #include "About.h"
 #include "BmpRaster.h"
 #include "BundlePaths.h"
 #include "EffectControls.h"
+#include "FrameBands.h"
 #include "PluginDescriptor.h"
+#include "RenderPool.h"
+#include "RenderState.h"
 #include "SequenceData.h"
 
 extern TBmpRaster _Pattern01;
@@ -46,6 +50,8 @@ void SetGlobalOutFlags(PF_OutData* out_data) {
 }
 
 PF_Err GlobalSetup(PF_InData*, PF_OutData* out_data) {
+  // The threads that draw a frame's bands beside the host's (RenderPool.h).
+  StartRenderPool();
   GetPaths();
   LoadPatternRaster();
   LoadBannerImages();
@@ -68,8 +74,36 @@ PF_Err UpdateAllParams(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* pa
   return PF_Err_NONE;
 }
 
-PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                       PF_LayerDef* output, void* extra) {
+namespace {
+
+// The drawing state is kept per thread (RenderState.h) but belongs to the
+// plug-in: a host calling from another thread than last time finds it as the
+// last call left it.
+class TDrawingStateOfCalls {
+ public:
+  TDrawingStateOfCalls() {
+    if (_hasCaller && _caller != std::this_thread::get_id()) RestoreDrawingState(_state);
+  }
+  ~TDrawingStateOfCalls() {
+    _state = CaptureDrawingState();
+    _caller = std::this_thread::get_id();
+    _hasCaller = true;
+  }
+  TDrawingStateOfCalls(const TDrawingStateOfCalls&) = delete;
+  TDrawingStateOfCalls& operator=(const TDrawingStateOfCalls&) = delete;
+
+ private:
+  static bool _hasCaller;
+  static std::thread::id _caller;
+  static TDrawingState _state;
+};
+
+bool TDrawingStateOfCalls::_hasCaller = false;
+std::thread::id TDrawingStateOfCalls::_caller;
+TDrawingState TDrawingStateOfCalls::_state;
+
+PF_Err Dispatch(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
+                void* extra) {
   switch (cmd) {
     case PF_Cmd_ABOUT:
       ShowAboutDlg();
@@ -77,6 +111,8 @@ PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_
     case PF_Cmd_GLOBAL_SETUP:
       return GlobalSetup(in_data, out_data);
     case PF_Cmd_GLOBAL_SETDOWN:
+      StopRenderPool();
+      frame_bands::ReleaseTape();
       return PF_Err_NONE;
     case PF_Cmd_PARAMS_SETUP:
       return ParamsSetup(in_data, out_data);
@@ -105,4 +141,12 @@ PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_
     default:
       return PF_Err_NONE;
   }
+}
+
+}  // namespace
+
+PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                       PF_LayerDef* output, void* extra) {
+  TDrawingStateOfCalls state;
+  return Dispatch(cmd, in_data, out_data, params, output, extra);
 }

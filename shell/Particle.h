@@ -46,6 +46,8 @@ class TParticle {
   void ScaleBySource(int red, int green, int blue, float alpha);
   void DisperseColorAndValue();
 
-  void DrawOneStar(unsigned char type, float aSize, float aWidth, float aAngle, int aRays, int red, int green,
-                   int blue, float aValue);
+  // The star of the particle at (aX, aY); it reads the particle's age and
+  // random number and writes nothing of the record.
+  void DrawOneStar(unsigned char type, float aX, float aY, float aSize, float aWidth, float aAngle, int aRays, int red,
+                   int green, int blue, float aValue) const;
 };

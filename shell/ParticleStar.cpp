@@ -43,8 +43,9 @@ void TParticle::DisperseColorAndValue() {
   if (value < 0) value = 0;
 }
 
-void TParticle::DrawOneStar(unsigned char type, float aSize, float aWidth, float aAngle, int aRays, int red,
-                            int green, int blue, float aValue) {
+void TParticle::DrawOneStar(unsigned char type, float aX, float aY, float aSize, float aWidth, float aAngle,
+                            int aRays, int red, int green, int blue, float aValue) const {
+  const float x = aX, y = aY;
   unsigned char savedMode = _MixMode;
   _Rand = rnd;
   AddElements(x, y, aSize, aWidth, aAngle, static_cast<float>(red), static_cast<float>(green),

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "PixelSink.h"
+#include "FrameBands.h"
 #include "platform/MemoryManager.h"
 
 unsigned char* _bytemask255 = nullptr;
@@ -35,7 +36,9 @@ void SetFrameIndex(PF_InData* in_data) {
 }
 
 void ClearOutputAndSetDepth(PF_InData* in_data, PF_LayerDef* output) {
-  std::memset(_byte, 0, static_cast<size_t>(_height) * static_cast<size_t>(_rowbytes));
+  // In a frame drawn by bands, each band clears its own rows.
+  if (!frame_bands::RecordClear(static_cast<size_t>(_rowbytes)))
+    std::memset(_byte, 0, static_cast<size_t>(_height) * static_cast<size_t>(_rowbytes));
   _Quality = in_data->quality == PF_Quality_HI ? 1 : 0;
   _Deep = (output->world_flags & PF_WorldFlag_DEEP) ? 1 : 0;
   if (_Deep) {

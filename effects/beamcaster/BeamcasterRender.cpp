@@ -2,6 +2,7 @@
 // rays, the mix with the source. Nothing is kept from one frame to the next.
 #include <cstdlib>
 
+#include "FrameBands.h"
 #include "Beamcaster.h"
 #include "BeamcasterParams.h"
 #include "EmitterPath.h"
@@ -104,6 +105,8 @@ PF_Err Render(PF_InData* in_data, PF_OutData*, PF_ParamDef* params[], PF_LayerDe
   // A frame without pixels draws nothing: the field's wrap and the rays'
   // positions need a size.
   if (!SetRenderContext(in_data, params, output)) return PF_Err_NONE;
+  // The frame is recorded from here and shaded by bands at Finish.
+  TBandedFrame bands;
   const TFrameChoices choices = ParamsToGlobals(params);
   SetFrameIndex(in_data);
   ClearOutputAndSetDepth(in_data, output);
@@ -122,6 +125,7 @@ PF_Err Render(PF_InData* in_data, PF_OutData*, PF_ParamDef* params[], PF_LayerDe
     SpreadRays();
   }
   MixIfAsked(choices.mix);
+  bands.Finish();
 
   FreeSourceMasks();
   if (ipPoint) DisposePtr(reinterpret_cast<Ptr>(ipPoint));

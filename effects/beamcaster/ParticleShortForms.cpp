@@ -32,7 +32,7 @@ void TParticle::Render() {
     _MixMode = _HLAddMode == 1 ? 3 : 5;
   else
     _MixMode = _HLAddMode == 1 ? 1 : 0;
-  DrawOneStar(starType, size, width, angle, rays, r, g, b, value);
+  DrawOneStar(starType, x, y, size, width, angle, rays, r, g, b, value);
 }
 
 void TParticle::MoveOnePart() {}

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "FrameBands.h"
 #include "EntryPoint.h"
 #include "Glintora.h"
 #include "GlintoraParams.h"
@@ -40,6 +41,8 @@ void ParamsToGlobals(PF_ParamDef* params[], unsigned char& mixMode) {
 
 PF_Err Render(PF_InData* in_data, PF_OutData*, PF_ParamDef* params[], PF_LayerDef* output) {
   if (!SetRenderContext(in_data, params, output)) return PF_Err_NONE;
+  // The frame is recorded from here and shaded by bands at Finish.
+  TBandedFrame bands;
   unsigned char mixMode = 1;
   ParamsToGlobals(params, mixMode);
   SetFrameIndex(in_data);
@@ -48,6 +51,7 @@ PF_Err Render(PF_InData* in_data, PF_OutData*, PF_ParamDef* params[], PF_LayerDe
   srand(0);
   BlicRays();
   MixIfAsked(mixMode);
+  bands.Finish();
   return PF_Err_NONE;
 }
 

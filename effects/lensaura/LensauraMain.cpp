@@ -7,6 +7,7 @@
 #include "Patterns.h"
 #include "PluginDescriptor.h"
 #include "PluginVariant.h"
+#include "RenderPool.h"
 #include "Utils.h"
 
 namespace {
@@ -28,6 +29,7 @@ PF_Err LensauraGlobalSetup(PF_InData*, PF_OutData* out_data) {
   _Logf("Global Setup");
   _Logf("before DetectPPC()");
   DetectPPC();
+  StartRenderPool();
   GetPaths();
   LoadPatternRaster();
   LoadSpreadRaster(_RombSpread01, "blickromb.bmp", 100);

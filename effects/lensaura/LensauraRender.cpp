@@ -2,6 +2,7 @@
 // jitter, the flare and the mix.
 #include <cstdlib>
 
+#include "FrameBands.h"
 #include "ChromaHoop.h"
 #include "FlareRays.h"
 #include "LensFlare.h"
@@ -157,6 +158,8 @@ void MiscGlobals(PF_ParamDef* params[]) {
 
 PF_Err Render(PF_InData* in_data, PF_OutData*, PF_ParamDef* params[], PF_LayerDef* output) {
   if (!SetRenderContext(in_data, params, output)) return PF_Err_NONE;
+  // The frame is recorded from here and shaded by bands at Finish.
+  TBandedFrame bands;
   SetFrameIndex(in_data);
   AxisAndCommonFactors(params);
   JitterCommonValue(in_data);
@@ -174,5 +177,6 @@ PF_Err Render(PF_InData* in_data, PF_OutData*, PF_ParamDef* params[], PF_LayerDe
   srand(0);
   DrawFlare();
   MixIfAsked(mixMode);
+  bands.Finish();
   return PF_Err_NONE;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FrameBands.h"
 #include "EmitterPath.h"
 #include "MeshBuilder.h"
 #include "Meteorine.h"
@@ -129,6 +130,8 @@ void ResizeStore(TParticleStore& store) {
 
 PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output) {
   if (!SetRenderContext(in_data, params, output)) return PF_Err_NONE;
+  // The frame is recorded from here and shaded by bands at Finish.
+  TBandedFrame bands;
   unsigned char mixMode = 1;
   ParamsToGlobals(params, mixMode);
   SetFrameIndex(in_data);
@@ -169,6 +172,7 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], P
   _PS = nullptr;
 
   MixIfAsked(mixMode);
+  bands.Finish();
 
   FreeSourceMasks();
   if (ipPoint) DisposePtr(reinterpret_cast<Ptr>(ipPoint));

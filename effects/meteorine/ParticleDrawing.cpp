@@ -39,6 +39,9 @@ void TParticle::Render() {
   float V = value;
   int cr = r, cg = g, cb = b;
   int nRays = rays;
+  // The star type an ending turns the particle into is kept in the record,
+  // written here in the main pass; the drawing takes it as an argument.
+  unsigned char type = starType;
 
   bool glow = starType == 8 || starType == 9;
   switch (_HLAddMode) {
@@ -71,7 +74,7 @@ void TParticle::Render() {
         if (termType == 8) {
           V = V * 0.5f + 0.25f;
           S *= 1.5f;
-          starType = 8;
+          type = starType = 8;
         }
       } else {
         V *= ff;
@@ -88,25 +91,19 @@ void TParticle::Render() {
         float d = e * 2 * _ExVelosity;
         float dx = d * cosf(rnd), dy = d * sinf(rnd);
         if (termType == 5) {
-          starType = 8;
+          type = starType = 8;
           V2 = V2 * 0.5f + 0.25f;
           S2 *= 1.5f;
         } else if (termType == 6) {
-          starType = 1;
+          type = starType = 1;
           V2 = V2 / 1.5f;
           S2 *= 0.9f;
           nRays = static_cast<int>(nRays * (std::fabs(rnd) + 1));
         }
         // Four copies around the particle, in this order.
-        const float cx = x, cy = y;
         const float offsets[4][2] = {{dx, dy}, {-dx, dy}, {dy, -dx}, {-dx, -dy}};
-        for (const auto& offset : offsets) {
-          x = cx + offset[0];
-          y = cy + offset[1];
-          DrawOneStar(starType, S2, W, A, nRays, fadeR, fadeG, fadeB, V2);
-        }
-        x = cx;
-        y = cy;
+        for (const auto& offset : offsets)
+          DrawOneStar(type, x + offset[0], y + offset[1], S2, W, A, nRays, fadeR, fadeG, fadeB, V2);
         return;
       }
       V *= ff;
@@ -114,5 +111,5 @@ void TParticle::Render() {
     default:
       break;
   }
-  DrawOneStar(starType, S, W, A, nRays, cr, cg, cb, V);
+  DrawOneStar(type, x, y, S, W, A, nRays, cr, cg, cb, V);
 }

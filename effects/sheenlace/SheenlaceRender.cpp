@@ -2,6 +2,7 @@
 // either the mask itself or the highlights mixed with the source.
 #include <cstdlib>
 
+#include "FrameBands.h"
 #include "HighLights.h"
 #include "Masks.h"
 #include "RenderDriver.h"
@@ -84,6 +85,8 @@ void ParamsToGlobals(PF_ParamDef* params[], unsigned char& mixMode) {
 
 PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output) {
   if (!SetRenderContext(in_data, params, output)) return PF_Err_NONE;
+  // The frame is recorded from here and shaded by bands at Finish.
+  TBandedFrame bands;
   unsigned char mixMode = 1;
   ParamsToGlobals(params, mixMode);
   SetFrameIndex(in_data);
@@ -100,6 +103,8 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], P
   } else {
     RasterMask();  // the mask alone, never mixed
   }
+  // Shaded before the mask goes: RasterMask's bands read it.
+  bands.Finish();
 
   if (_bytemask) DisposePtr(reinterpret_cast<Ptr>(_bytemask));
   _bytemask = nullptr;

@@ -295,7 +295,7 @@ TEST(ParticleDrawingTest, DrawingTimeOscillationsAndJitters) {
       p.rnd = rnd;
       _MixMode = 1;
       srand(seed);
-      p.DrawOneStar(2, 25, 3.125f, 10, 4, 200, 100, 50, 0.75f);
+      p.DrawOneStar(2, p.x, p.y, 25, 3.125f, 10, 4, 200, 100, 50, 0.75f);
       EXPECT_EQ(rand(), draws[next]) << next << " calls";
       EXPECT_FLOAT_EQ(_Rand, rnd);
       expected.Bind();
@@ -324,7 +324,7 @@ TEST(ParticleDrawingTest, ExtrasTakeTheParticlesSeed) {
     TParticle p = BaseParticle();
     p.rnd = rnd;
     _MixMode = 1;
-    p.DrawOneStar(2, 25, 3.125f, 10, 4, 200, 100, 50, 0.75f);
+    p.DrawOneStar(2, p.x, p.y, 25, 3.125f, 10, 4, 200, 100, 50, 0.75f);
     EXPECT_EQ(_MixMode, 1);
     expected.Bind();
     AddElements(100, 50, 25, 3.125f, 10, 200, 100, 50, 0.75f, static_cast<int>(131.131 * rnd));

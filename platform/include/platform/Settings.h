@@ -26,6 +26,9 @@ inline constexpr SettingName kURLOpener{"QUORELITE_URL_OPENER", "xdg-open"};
 inline constexpr SettingName kPluginsFolder{"QUORELITE_PLUGINS", ""};
 // Root under which the installer finds volumes.
 inline constexpr SettingName kVolumesRoot{"QUORELITE_VOLUMES", ""};
+// Threads a plug-in renders a frame on, its host's thread among them; empty:
+// one per core of the machine. 1 renders on the host's thread alone.
+inline constexpr SettingName kRenderThreads{"QUORELITE_THREADS", ""};
 
 }  // namespace platform
 

@@ -279,12 +279,13 @@ void MaskRow(int y, int columns, const TMaskRule& rule, float* out) {
   }
 }
 
+// Rows top to bottom - 1 of the mask.
 template <bool Deep, int Type>
-void FillMask(const TMaskRule& rule) {
+void FillMask(const TMaskRule& rule, int top, int bottom) {
   const int rows = _heightIn < _height ? _heightIn : _height;
   const int columns = _widthIn < _width ? _widthIn : _width;
   const bool input = Deep ? _B1 != nullptr : _byte0 != nullptr;
-  for (int y = 0; y < _height; ++y) {
+  for (int y = top; y < bottom; ++y) {
     float* out = _bytemask + static_cast<size_t>(y) * static_cast<size_t>(_width);
     int inside = 0;
     if (input && y < rows && columns > 0) {
@@ -296,13 +297,13 @@ void FillMask(const TMaskRule& rule) {
 }
 
 template <bool Deep>
-void FillMaskOfType(int type, const TMaskRule& rule) {
+void FillMaskOfType(int type, const TMaskRule& rule, int top, int bottom) {
   switch (type) {
-    case 2: FillMask<Deep, 2>(rule); break;
-    case 3: FillMask<Deep, 3>(rule); break;
-    case 4: FillMask<Deep, 4>(rule); break;
-    case 5: FillMask<Deep, 5>(rule); break;
-    default: FillMask<Deep, 1>(rule); break;
+    case 2: FillMask<Deep, 2>(rule, top, bottom); break;
+    case 3: FillMask<Deep, 3>(rule, top, bottom); break;
+    case 4: FillMask<Deep, 4>(rule, top, bottom); break;
+    case 5: FillMask<Deep, 5>(rule, top, bottom); break;
+    default: FillMask<Deep, 1>(rule, top, bottom); break;
   }
 }
 
@@ -353,21 +354,30 @@ void CreateMask() {
       PrepareBrightness();
       break;
   }
-  if (_Deep)
-    FillMaskOfType<true>(_MaskType, rule);
-  else
-    FillMaskOfType<false>(_MaskType, rule);
+  // By rows on the render pool, all of it before the composer reads it: each
+  // row of the mask is made from that row of the input alone.
+  auto rows = [&](int top, int bottom) {
+    if (_Deep)
+      FillMaskOfType<true>(_MaskType, rule, top, bottom);
+    else
+      FillMaskOfType<false>(_MaskType, rule, top, bottom);
+  };
+  frame_bands::ForRows(_height, rows);
   if (_MaskType == 5) CounturMask();
 }
 
 void CounturMask() {
   if (!_bytemask) return;
   // Opaque inside the frame's border goes; what is left is the soft edge.
-  for (int y = 1; y < _height; ++y) {
-    float* row = _bytemask + static_cast<size_t>(y) * static_cast<size_t>(_width);
-    for (int x = 1; x < _width - 1; ++x)
-      if (row[x] == 1.0f) row[x] = 0;
-  }
+  // Each pixel alone: by rows on the render pool.
+  auto rows = [](int top, int bottom) {
+    for (int y = top > 1 ? top : 1; y < bottom; ++y) {
+      float* row = _bytemask + static_cast<size_t>(y) * static_cast<size_t>(_width);
+      for (int x = 1; x < _width - 1; ++x)
+        if (row[x] == 1.0f) row[x] = 0;
+    }
+  };
+  frame_bands::ForRows(_height, rows);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "ColorConvert.h"
 #include "ConstantDispatch.h"
 #include "PixelSink.h"
+#include "RaySpanVector.h"
 #include "RenderState.h"
 #include "VectorRay.h"
 
@@ -224,7 +225,13 @@ struct TRayShading {
   // operator() shades them one by one: the profiles of a run of pixels at
   // once, then their colours and the composite pixel by pixel, with the
   // profile, the rainbow, the depth and the mode decided once for the span.
+  // A long span takes the vector path for its profiles and colours.
   void Span(int first, int last, int y, float value) const {
+    if (last - first + 1 >= ray_span_vector::kMinimumSpan && ray_span_vector::Covers(mode) &&
+        ray_span_vector::Enabled()) {
+      VectorSpan(first, last, y, value);
+      return;
+    }
     constexpr int kRun = 64;
     float p[kRun];
     int h[kRun], l[kRun], s[kRun];
@@ -256,6 +263,44 @@ struct TRayShading {
     pR = colour.r;
     pG = colour.g;
     pB = colour.b;
+  }
+
+  // Span by the vector path: values and colours eight pixels at a time, the
+  // composite pixel by pixel in walk order.
+  void VectorSpan(int first, int last, int y, float value) const {
+    using ray_span_vector::kRun;
+    ray_span_vector::TInputs in;
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < 4; ++j) in.line[k][j] = line[k][j];
+    in.length = length;
+    in.width1 = width1;
+    in.amount = amount;
+    in.signedAmount = signedAmount;
+    in.offset = offset;
+    in.offset2 = offset2;
+    in.transparency = transparency;
+    in.h = h, in.l = l, in.s = s;
+    in.fade = fade;
+    in.fade1 = fade1;
+    in.mode = mode;
+    in.rainbow = rainbow;
+    in.dims = Dims();
+    float v[kRun];
+    int r[kRun], g[kRun], b[kRun];
+    const float py = static_cast<float>(y);
+    const int solid[3] = {pR, pG, pB};
+    const unsigned char mode = _MixMode;
+    int lastColour[3] = {pR, pG, pB};
+    for (int x0 = first; x0 <= last; x0 += kRun) {
+      const int n = last - x0 + 1 < kRun ? last - x0 + 1 : kRun;
+      ray_span_vector::Shade(in, x0, n, py, value, v, r, g, b);
+      // Any other mode draws nothing.
+      if (ray_span_vector::CoversMode(mode)) ray_span_vector::Composite(mode, x0, n, y, v, rainbow ? r : nullptr, g, b, solid);
+      if (rainbow) lastColour[0] = r[n - 1], lastColour[1] = g[n - 1], lastColour[2] = b[n - 1];
+    }
+    pR = lastColour[0];
+    pG = lastColour[1];
+    pB = lastColour[2];
   }
 };
 

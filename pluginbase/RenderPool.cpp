@@ -13,16 +13,32 @@
 
 #include "platform/Settings.h"
 
+namespace {
+
+// How long a thread looks for new work, or for the end of a job, before it
+// sleeps: a frame runs its jobs a fraction of a millisecond apart, and
+// waking a sleeping thread costs about as much as a job's share of rows.
+constexpr int kSpins = 20000;
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
 struct TRenderPool::TState {
   std::mutex lock;
   std::condition_variable wake;  // a new job, or stop
   std::condition_variable done;  // the last worker left the job
   std::vector<std::thread> workers;
-  bool stop = false;
-  unsigned long generation = 0;  // of the job the workers are to run
-  int pending = 0;               // workers still in the current job
+  bool stop = false;                          // under the lock
+  std::atomic<unsigned long> generation{0};  // of the job the workers are to run
+  std::atomic<int> pending{0};               // workers still in the current job
 
-  // The current job; written under the lock before the generation moves.
+  // The current job; written before the generation moves, read after a
+  // worker sees it move.
   TTask task = nullptr;
   void* context = nullptr;
   int count = 0;
@@ -37,19 +53,27 @@ struct TRenderPool::TState {
     }
   }
 
+  // Waits for a generation other than seen; false when the pool stops.
+  bool AwaitJob(unsigned long seen) {
+    for (int k = 0; k < kSpins; ++k) {
+      if (generation.load(std::memory_order_acquire) != seen) return true;
+      Pause();
+    }
+    std::unique_lock<std::mutex> hold(lock);
+    wake.wait(hold, [&] { return stop || generation.load(std::memory_order_acquire) != seen; });
+    return !stop;
+  }
+
   void Loop(int worker) {
     unsigned long seen = 0;
-    while (true) {
-      {
-        std::unique_lock<std::mutex> hold(lock);
-        wake.wait(hold, [&] { return stop || generation != seen; });
-        if (stop) return;
-        seen = generation;
-      }
+    while (AwaitJob(seen)) {
+      seen = generation.load(std::memory_order_acquire);
       std::fesetenv(&environment);
       Work(worker);
-      std::lock_guard<std::mutex> hold(lock);
-      if (--pending == 0) done.notify_one();
+      if (pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        std::lock_guard<std::mutex> hold(lock);
+        done.notify_one();
+      }
     }
   }
 };
@@ -87,20 +111,25 @@ int TRenderPool::Threads() const { return static_cast<int>(state_->workers.size(
 void TRenderPool::Run(int count, TTask task, void* context) {
   if (count <= 0) return;
   TState& s = *state_;
+  s.task = task;
+  s.context = context;
+  s.count = count;
+  s.next.store(0, std::memory_order_relaxed);
+  std::fegetenv(&s.environment);
+  s.pending.store(static_cast<int>(s.workers.size()), std::memory_order_relaxed);
   {
+    // Under the lock, so that a worker about to sleep sees it.
     std::lock_guard<std::mutex> hold(s.lock);
-    s.task = task;
-    s.context = context;
-    s.count = count;
-    s.next.store(0, std::memory_order_relaxed);
-    std::fegetenv(&s.environment);
-    s.pending = static_cast<int>(s.workers.size());
-    ++s.generation;
+    s.generation.fetch_add(1, std::memory_order_release);
   }
   s.wake.notify_all();
   s.Work(0);
+  for (int k = 0; k < kSpins; ++k) {
+    if (s.pending.load(std::memory_order_acquire) == 0) return;
+    Pause();
+  }
   std::unique_lock<std::mutex> hold(s.lock);
-  s.done.wait(hold, [&] { return s.pending == 0; });
+  s.done.wait(hold, [&] { return s.pending.load(std::memory_order_acquire) == 0; });
 }
 
 namespace {

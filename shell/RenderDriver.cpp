@@ -83,19 +83,24 @@ void BuildRasterMask() {
   if (!_bytemask) return;
   int rows = _height < _heightIn ? _height : _heightIn;
   int columns = _width < _widthIn ? _width : _widthIn;
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < columns; ++x) {
-      size_t at = static_cast<size_t>(x) * _planes + static_cast<size_t>(y) * _rowbytesIn;
-      float m;
-      if (_Deep) {
-        if (_B1[at] == 0) continue;
-        m = (_B1[at + 1] + _B1[at + 2] + _B1[at + 3]) / 3.0f / 128.50197f;
-      } else {
-        if (_byte0[at] == 0) continue;
-        m = (_byte0[at + 1] + _byte0[at + 2] + _byte0[at + 3]) / 3.0f;
+  // Each pixel from its own input pixel: by rows on the render pool, whole
+  // before the emitter reads it.
+  auto fill = [&](int top, int bottom) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < columns; ++x) {
+        size_t at = static_cast<size_t>(x) * _planes + static_cast<size_t>(y) * _rowbytesIn;
+        float m;
+        if (_Deep) {
+          if (_B1[at] == 0) continue;
+          m = (_B1[at + 1] + _B1[at + 2] + _B1[at + 3]) / 3.0f / 128.50197f;
+        } else {
+          if (_byte0[at] == 0) continue;
+          m = (_byte0[at + 1] + _byte0[at + 2] + _byte0[at + 3]) / 3.0f;
+        }
+        if (m > 0) _bytemask[x + static_cast<size_t>(_width) * y] = m;
       }
-      if (m > 0) _bytemask[x + static_cast<size_t>(_width) * y] = m;
-    }
+  };
+  frame_bands::ForRows(rows, fill);
 }
 
 void BuildAlphaMask255() {
@@ -104,12 +109,15 @@ void BuildAlphaMask255() {
   if (!_bytemask255) return;
   int rows = _height < _heightIn ? _height : _heightIn;
   int columns = _width < _widthIn ? _width : _widthIn;
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < columns; ++x) {
-      size_t at = static_cast<size_t>(x) * _planes + static_cast<size_t>(y) * _rowbytesIn;
-      bool opaque = _Deep ? static_cast<int>(_B1[at] / 128.50197f) != 0 : _byte0[at] != 0;
-      if (opaque) _bytemask255[x + static_cast<size_t>(_width) * y] = 255;
-    }
+  auto fill = [&](int top, int bottom) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < columns; ++x) {
+        size_t at = static_cast<size_t>(x) * _planes + static_cast<size_t>(y) * _rowbytesIn;
+        bool opaque = _Deep ? static_cast<int>(_B1[at] / 128.50197f) != 0 : _byte0[at] != 0;
+        if (opaque) _bytemask255[x + static_cast<size_t>(_width) * y] = 255;
+      }
+  };
+  frame_bands::ForRows(rows, fill);
 }
 
 void FreeSourceMasks() {

@@ -99,11 +99,13 @@ function(quorelite_add_subfolders)
   endforeach()
 endfunction()
 
-# quorelite_add_gtest(<name> SOURCES ... LIBS ...): a GoogleTest binary run by
-# CTest. The debug log of every test goes into the build tree, never to /,
-# and every URL a test opens goes to a recording script, never to a browser.
+# quorelite_add_gtest(<name> [THREADED] SOURCES ... LIBS ...): a GoogleTest
+# binary run by CTest. The debug log of every test goes into the build tree,
+# never to /, and every URL a test opens goes to a recording script, never to
+# a browser. THREADED labels a binary with tests that draw on several threads
+# ("threaded"), which make tsan runs.
 function(quorelite_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "THREADED" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -120,6 +122,9 @@ function(quorelite_add_gtest name)
     QUORELITE_TESTENV_OPENER="${opener}"
     QUORELITE_TESTENV_URLS="${urls}")
   add_test(NAME ${name} COMMAND ${name})
+  if(T_THREADED)
+    set_tests_properties(${name} PROPERTIES LABELS threaded)
+  endif()
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QUORELITE_LOG=${log};QUORELITE_PLUGINS=${QUORELITE_PLUGINS_DIR};QUORELITE_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUORELITE_BUILD_DIR=${CMAKE_BINARY_DIR};QUORELITE_URL_OPENER=${opener};QUORELITE_URL_RECORD=${urls}")
 endfunction()

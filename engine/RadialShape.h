@@ -198,7 +198,9 @@ constexpr int kRadialRun = 64;
 // A run's loop, compiled for the widest vectors the machine has as well as
 // for the baseline, and not inlined, so that it reads only its own copy of
 // the primitive's state.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// (Not under ThreadSanitizer: the clones' resolver runs while the program is
+// loaded, before the sanitizer's runtime is there to call.)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define RADIAL_RUN_LOOP __attribute__((target_clones("avx2", "default"), noinline))
 #else
 #define RADIAL_RUN_LOOP __attribute__((noinline))

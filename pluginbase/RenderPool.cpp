@@ -18,7 +18,7 @@ namespace {
 // How long a thread looks for new work, or for the end of a job, before it
 // sleeps: a frame runs its jobs a fraction of a millisecond apart, and
 // waking a sleeping thread costs about as much as a job's share of rows.
-constexpr int kSpins = 20000;
+constexpr int kSpins = 4000;
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)

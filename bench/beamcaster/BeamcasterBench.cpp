@@ -6,6 +6,7 @@
 
 #include "BeamcasterParams.h"
 #include "FakeHost.h"
+#include "RenderThreads.h"
 #include "SceneWorld.h"
 #include "platform/CoreFoundation.h"
 #include "platform/Dialogs.h"
@@ -20,6 +21,7 @@ void BM_Beamcaster(benchmark::State& state, bool contour) {
   FakeWorld output(input.def.width, input.def.height, deep);
   FakeHost host;
   host.SetUp(input.def.width, input.def.height);
+  UseRenderThreads(state);
   if (contour) {
     host.SetPopup(kBeamcasterStandardPath, 8);
     host.defs[kBeamcasterDensity].u.sd.value = 260;
@@ -33,8 +35,8 @@ void BM_Beamcaster(benchmark::State& state, bool contour) {
   }
   state.SetItemsProcessed(state.iterations() * input.def.width * input.def.height);
 }
-BENCHMARK_CAPTURE(BM_Beamcaster, Defaults, false)->ArgName("depth")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Beamcaster, Contour, true)->ArgName("depth")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Beamcaster, Defaults, false)->Apply(DepthsAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Beamcaster, Contour, true)->Apply(DepthsAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "FakeHost.h"
 #include "GlintoraParams.h"
+#include "RenderThreads.h"
 #include "SceneWorld.h"
 #include "platform/Dialogs.h"
 
@@ -16,6 +17,7 @@ void BM_Glintora(benchmark::State& state, bool custom24) {
   FakeWorld output(input.def.width, input.def.height, deep);
   FakeHost host;
   host.SetUp(input.def.width, input.def.height);
+  UseRenderThreads(state);
   if (custom24) {
     host.SetPopup(kGlintoraTypeOfBlink, 9);
     host.defs[kGlintoraCustomRaysCount].u.sd.value = 24;
@@ -27,8 +29,8 @@ void BM_Glintora(benchmark::State& state, bool custom24) {
   }
   state.SetItemsProcessed(state.iterations() * input.def.width * input.def.height);
 }
-BENCHMARK_CAPTURE(BM_Glintora, Defaults, false)->ArgName("depth")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Glintora, Custom3Rays24, true)->ArgName("depth")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Glintora, Defaults, false)->Apply(DepthsAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Glintora, Custom3Rays24, true)->Apply(DepthsAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "FakeHost.h"
 #include "LensauraParams.h"
 #include "ReadParams.h"
+#include "RenderThreads.h"
 #include "SceneWorld.h"
 #include "platform/Dialogs.h"
 
@@ -22,6 +23,7 @@ void BM_Lensaura(benchmark::State& state, TFlare flare) {
   FakeWorld output(input.def.width, input.def.height, deep);
   FakeHost host;
   host.SetUp(input.def.width, input.def.height);
+  UseRenderThreads(state);
   if (flare == kAllElements) {
     host.SetPopup(kLensauraTypeOfChromaRays, 2);
     host.SetPopup(kLensauraTypeOfChromaHoop, 2);
@@ -38,17 +40,15 @@ void BM_Lensaura(benchmark::State& state, TFlare flare) {
   }
   state.SetItemsProcessed(state.iterations() * input.def.width * input.def.height);
 }
-BENCHMARK_CAPTURE(BM_Lensaura, Defaults, kDefaults)->ArgName("depth")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lensaura, Defaults, kDefaults)->Apply(DepthsAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Lensaura, AllElements, kAllElements)
-    ->ArgName("depth")
-    ->Arg(8)
-    ->Arg(16)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(DepthsAndThreads)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Lensaura, HeaviestPreset, kHeaviestPreset)
-    ->ArgName("depth")
-    ->Arg(8)
-    ->Arg(16)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(DepthsAndThreads)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

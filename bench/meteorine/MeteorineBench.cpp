@@ -10,6 +10,7 @@
 #include "MeshBuilder.h"
 #include "MeteorineParams.h"
 #include "Particles.h"
+#include "RenderThreads.h"
 #include "SequenceData.h"
 #include "platform/CoreFoundation.h"
 #include "platform/Dialogs.h"
@@ -23,6 +24,7 @@ void DefaultLookFrame30(benchmark::State& state) {
   platform::RegisterBundle("com.adobe.Glimmerforge.Meteorine", "/nonexistent/Meteorine.plugin");
   FakeHost host;
   host.SetUp(width, height);
+  UseRenderThreads(state);
   FakeWorld input(width, height, deep), output(width, height, deep);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; x += 7) input.SetPixel(x, y, deep ? 32768 : 255, x & 255, y & 255, 90);
@@ -47,7 +49,7 @@ void DefaultLookFrame30(benchmark::State& state) {
   state.counters["stars"] = live;
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(width) * height);
 }
-BENCHMARK(DefaultLookFrame30)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(DefaultLookFrame30)->Apply(DepthsAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ContourEmitterFrame(benchmark::State& state) {
   // "Contour alpha channel" over a disc: tracing and emission along it.

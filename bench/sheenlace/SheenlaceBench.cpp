@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FakeHost.h"
+#include "RenderThreads.h"
 #include "SceneWorld.h"
 #include "Masks.h"
 #include "RenderState.h"
@@ -29,6 +30,7 @@ void BM_Sheenlace(benchmark::State& state, bool whole) {
   FakeWorld output(input.def.width, input.def.height, deep);
   FakeHost host;
   host.SetUp(input.def.width, input.def.height);
+  UseRenderThreads(state);
   if (whole) {
     host.SetPopup(kSheenlaceMaskType, 1);
     host.SetFixed(kSheenlaceMaskFade, 150);
@@ -40,8 +42,8 @@ void BM_Sheenlace(benchmark::State& state, bool whole) {
     benchmark::DoNotOptimize(output.bytes.data());
   }
 }
-BENCHMARK_CAPTURE(BM_Sheenlace, Defaults, false)->ArgName("depth")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Sheenlace, WholeMask, true)->ArgName("depth")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Sheenlace, Defaults, false)->Apply(DepthsAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Sheenlace, WholeMask, true)->Apply(DepthsAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One mask type with the parameters' defaults, straight from the scene.
 void BM_CreateMask(benchmark::State& state) {

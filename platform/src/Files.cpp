@@ -744,9 +744,12 @@ class ForkTrace {
     recording_ = false;
     return std::move(operations_);
   }
-  void Record(platform::ForkOperation::Kind kind, SInt16 refNum, UInt16 mode, UInt64 requested, UInt64 actual) {
+  void Record(platform::ForkOperation::Kind kind, SInt16 refNum, UInt16 mode, UInt64 requested, UInt64 actual,
+              const void* bytes = nullptr) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (recording_) operations_.push_back({kind, refNum, mode, requested, actual});
+    if (!recording_) return;
+    UInt32 checksum = bytes ? platform::ForkChecksum(bytes, static_cast<size_t>(actual)) : 0;
+    operations_.push_back({kind, refNum, mode, requested, actual, checksum});
   }
 
  private:
@@ -869,6 +872,13 @@ VolumeDescription ParseVolumeDescription(const std::string& text) {
     }
   }
   return description;
+}
+
+UInt32 ForkChecksum(const void* bytes, size_t count) {
+  UInt32 hash = 2166136261u;
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < count; ++i) hash = (hash ^ p[i]) * 16777619u;
+  return hash;
 }
 
 void StartForkTrace() { Trace().Start(); }
@@ -1322,7 +1332,7 @@ OSErr FSReadFork(SInt16 forkRefNum, UInt16 positionMode, SInt64 positionOffset, 
     return noErr;
   });
   if (actualCount) *actualCount = done;
-  Trace().Record(platform::ForkOperation::Read, forkRefNum, positionMode, requestCount, done);
+  Trace().Record(platform::ForkOperation::Read, forkRefNum, positionMode, requestCount, done, buffer);
   return err;
 }
 
@@ -1347,7 +1357,7 @@ OSErr FSWriteFork(SInt16 forkRefNum, UInt16 positionMode, SInt64 positionOffset,
     return noErr;
   });
   if (actualCount) *actualCount = done;
-  Trace().Record(platform::ForkOperation::Write, forkRefNum, positionMode, requestCount, done);
+  Trace().Record(platform::ForkOperation::Write, forkRefNum, positionMode, requestCount, done, buffer);
   return err;
 }
 

@@ -46,6 +46,8 @@ class VolumesFixture : public ::testing::Test {
     return volume;
   }
 
+
+ public:
   static void Write(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -104,6 +106,7 @@ class VolumesFixture : public ::testing::Test {
     return bytes;
   }
 
+ protected:
   std::filesystem::path root_;
 
  private:

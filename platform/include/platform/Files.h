@@ -417,7 +417,10 @@ struct ForkOperation {
   UInt16 positionMode;
   UInt64 requested;
   UInt64 actual;
+  UInt32 checksum;  // of the bytes read or written: ForkChecksum
 };
+// 32-bit FNV-1a of bytes, as the trace records them.
+QUORELITE_PLATFORM_API UInt32 ForkChecksum(const void* bytes, size_t count);
 // Starts (or restarts) recording fork operations of every thread.
 QUORELITE_PLATFORM_API void StartForkTrace();
 // The operations since StartForkTrace; recording stops.

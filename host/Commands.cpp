@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "About.h"
 #include "Bundle.h"
 #include "Effect.h"
 #include "FrameIo.h"
@@ -275,6 +276,8 @@ int RunQuorelite(const std::vector<std::string>& arguments, std::ostream& out, s
       RunPanel(line, out);
     } else if (line.command == "presets") {
       RunPresets(line, out);
+    } else if (line.command == "about") {
+      RunAbout(line, out);
     }
     out.flush();
     return kExitSuccess;

@@ -232,7 +232,7 @@ int DrawTextLine(const std::string& text, ThemeFont font, short x, short baselin
     for (int i = 0; i < line.width; ++i) {
       int h = x + line.left + i;
       if (h < clip.left || h >= clip.right) continue;
-      if (uint32_t* pixel = port->At(h, v)) BlendPixel(*pixel, red, green, blue, line.at(i, j));
+      if (uint32_t* pixel = port->Writable(h, v)) BlendPixel(*pixel, red, green, blue, line.at(i, j));
     }
   }
   return line.advance;

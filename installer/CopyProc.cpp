@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "Engine.h"
+#include "UI.h"
+#include "platform/EventLoop.h"
 #include "platform/MemoryManager.h"
 
 std::atomic<unsigned char> _BreakCopying{0};
@@ -354,4 +357,101 @@ OSErr VolumeContainingFSRef(const FSRef* ref, short* vRefNum) {
   OSErr err = FSGetCatalogInfo(ref, kFSCatInfoVolume, &info, nullptr, nullptr, nullptr);
   if (err == noErr && vRefNum) *vRefNum = info.volume;
   return err;
+}
+
+// ---- The installation copy with its interface --------------------------------
+
+namespace {
+
+OSStatus CopyFileTaskEntry(void* params) { return CopyFileTask(static_cast<const CopyTaskParams*>(params)); }
+
+// The copy ends without the finish panel: why, and Back to go elsewhere.
+void CopyFailed(const char* what, OSErr err) {
+  char text[160];
+  if (err != noErr)
+    std::snprintf(text, sizeof text, "%s: %d", what, static_cast<int>(err));
+  else
+    std::snprintf(text, sizeof text, "%s", what);
+  SetControlText(CopyCurrentCtr, text);
+  EnableControl(PrevCtr);
+}
+
+}  // namespace
+
+OSErr CopyFile() {
+  _BreakCopying = 0;
+  if (!_FoundFolder) {
+    DebugAlert("No destination folder");
+    CopyFailed("No destination folder. Please go back and choose one.", noErr);
+    return dirNFErr;
+  }
+  if (!_SourceFolder) {
+    DebugAlert("No source folder");
+    CopyFailed("No source folder: this installer carries no plug-ins.", noErr);
+    return fnfErr;
+  }
+  short sourceVolume = 0, destVolume = 0;
+  OSErr err = VolumeContainingFSRef(_SourceFolder, &sourceVolume);
+  if (err == noErr) err = VolumeContainingFSRef(_FoundFolder, &destVolume);
+  if (err != noErr) {
+    CopyFailed("Cannot copy. Some error has occured", err);
+    return err;
+  }
+  UInt32 size = BufferSizeForThisVolume(sourceVolume);
+  if (destVolume != sourceVolume) size = std::min(size, BufferSizeForThisVolume(destVolume));
+  // Cleared: the padding of a last block never carries old memory.
+  void* buffer = NewPtrClear(static_cast<Size>(size));
+  if (!buffer) {
+    CopyFailed("Cannot copy. Some error has occured", memFullErr);
+    return memFullErr;
+  }
+  ShowControl(CopyProgressCtr);
+  ShowControl(CopyStopCtr);
+  err = CopyItemTopLevelMP(_SourceFolder, _FoundFolder, buffer, size);
+  HideControl(CopyProgressCtr);
+  HideControl(CopyStopCtr);
+  DisposePtr(static_cast<Ptr>(buffer));
+  return err;
+}
+
+OSErr CopyItemTopLevelMP(const FSRef* source, const FSRef* destFolder, void* buffer, UInt32 bufferSize) {
+  CopyTaskParams params = {source, destFolder, buffer, bufferSize};
+  _TaskMail.Clear();
+  MPQueueID queue = nullptr;
+  OSStatus err = MPCreateQueue(&queue);
+  if (err == noErr) {
+    err = MPCreateTask(CopyFileTaskEntry, &params, 23872, queue, nullptr, nullptr, 0, &_theCopyTask);
+    if (err != noErr) MPDeleteQueue(queue);  // no task: no wait (it would never end)
+  }
+  if (err != noErr) {
+    CopyFailed("Cannot copy. Some error has occured", static_cast<OSErr>(err));
+    return static_cast<OSErr>(err);
+  }
+  _TaskRunning = true;
+  OSStatus result = noErr;
+  OSStatus waited = WaitForTask(queue, CopyCurrentCtr, result);
+  _TaskRunning = false;
+  MPDeleteQueue(queue);
+  if (waited != noErr) result = waited;
+  if (_QuitWhenTaskEnds) {
+    QuitApplicationEventLoop();
+    return static_cast<OSErr>(result);
+  }
+  if (_BreakCopying) {
+    SetControlText(CopyCurrentCtr, "The Coppying process has been stopped");
+    EnableControl(PrevCtr);
+  } else if (result != noErr) {
+    // Never the finish panel after an error.
+    char text[128];
+    std::snprintf(text, sizeof text, "Cannot copy. Some error has occured: %d", static_cast<int>(result));
+    DebugAlert(text);
+    CopyFailed("Cannot copy. Some error has occured", static_cast<OSErr>(result));
+  } else {
+    _State = kPanelFinish;
+    HideControl(PrevCtr);
+    HideControl(NextCtr);
+    ShowControl(CloseCtr);
+    ShowCurPannel();
+  }
+  return static_cast<OSErr>(result);
 }

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "UI.h"
+#include "yesnodialog.h"
+#include "platform/EventLoop.h"
 #include "platform/MemoryManager.h"
+#include "platform/Navigation.h"
 
 // ---- Configuration ---------------------------------------------------------
 
@@ -458,4 +461,128 @@ void CheckSubFolderInPath() {
   Boolean isDirectory = false;
   if (FSPathMakeRef(reinterpret_cast<UInt8*>(path), &parent, &isDirectory) == noErr && isDirectory)
     _aFoundFolder = parent;
+}
+
+// ---- The search with its interface -------------------------------------------
+
+namespace {
+
+void ShowTaskMail(ControlRef statusControl) {
+  std::string text;
+  if (_TaskMail.TakeText(text)) SetControlText(statusControl, text.c_str());
+  if (_TaskMail.TakeEnableBack()) EnableControl(PrevCtr);
+}
+
+void EndSearchControls() {
+  HideControl(FindStopCtr);
+  HideControl(FindProgressCtr);
+  EnableControl(FindChangeCtr);
+  EnableControl(NextCtr);
+  EnableControl(PrevCtr);
+}
+
+}  // namespace
+
+void FindFolderThreadStart() {
+  ShowControl(FindStopCtr);
+  ShowControl(FindProgressCtr);
+  DisableControl(FindChangeCtr);
+  DisableControl(NextCtr);
+  DisableControl(PrevCtr);
+  // Cleared before the task exists: a Stop clicked before it first runs
+  // still stops it.
+  _BreakFinding = 0;
+  _TaskMail.Clear();
+  MPQueueID queue = nullptr;
+  OSStatus err = MPCreateQueue(&queue);
+  if (err == noErr) {
+    err = MPCreateTask(FindFolderTask, nullptr, 0, queue, nullptr, nullptr, 0, nullptr);
+    if (err != noErr) MPDeleteQueue(queue);
+  }
+  if (err != noErr) {
+    // No task to wait for: say so, and leave the panel usable.
+    char text[128];
+    std::snprintf(text, sizeof text, "Cannot search. Some error has occured: %d", static_cast<int>(err));
+    SetControlText(FindIndicCtr, text);
+    EndSearchControls();
+    return;
+  }
+  _TaskRunning = true;
+  OSStatus result = noErr;
+  WaitForTask(queue, FindIndicCtr, result);
+  _TaskRunning = false;
+  MPDeleteQueue(queue);
+  EndSearchControls();
+  ShowTaskMail(FindIndicCtr);
+  SetControlText(FindPathCtr, _Path);
+  if (_QuitWhenTaskEnds) {
+    QuitApplicationEventLoop();
+    return;
+  }
+  signed char outcome = _BreakFinding;
+  if (outcome >= 2 && outcome <= 4) {
+    // Room for the longest path and the words around it.
+    char question[kPathSize + 128];
+    std::snprintf(question, sizeof question,
+                  "Adobe After Effects CS%d was found \nDo you want to install the plug-in here?\n\n%s", outcome, _Path);
+    if (YesNoAlert(question)) return;
+    UInt8* exclusion = outcome == 4 ? &_NoCS4 : outcome == 3 ? &_NoCS3 : &_NoCS2;
+    *exclusion = 1;
+    FindFolderThreadStart();
+  } else if (outcome == 0) {
+    DebugAlert("Could not locate alternate plug-ins folders, please browse to a location below");
+  }
+}
+
+OSErr GetFSRefFromNavReply(const NavReplyRecord* reply, FSRef& ref) {
+  long count = 0;
+  OSErr err = AECountItems(&reply->selection, &count);
+  if (err != noErr) return err;
+  if (count < 1) return errAEDescNotFound;
+  AEKeyword keyword;
+  DescType type;
+  Size size;
+  return AEGetNthPtr(&reply->selection, 1, typeFSRef, &keyword, &type, &ref, sizeof ref, &size);
+}
+
+void GetPathDialog() {
+  NavDialogCreationOptions options;
+  NavGetDefaultDialogCreationOptions(&options);
+  options.optionFlags |= 0x3001;  // no type pop-up, packages shown and opened
+  options.modality = kWindowModalityAppModal;
+  NavDialogRef dialog = nullptr;
+  if (NavCreateChooseFolderDialog(&options, nullptr, nullptr, nullptr, &dialog) != noErr) return;
+  NavDialogRun(dialog);
+  NavUserAction action = NavDialogGetUserAction(dialog);
+  NavReplyRecord reply;
+  if (action != kNavUserActionCancel && action != kNavUserActionNone && NavDialogGetReply(dialog, &reply) == noErr) {
+    FSRef chosen;
+    FSCatalogInfo info;
+    if (reply.validRecord && GetFSRefFromNavReply(&reply, chosen) == noErr &&
+        FSGetCatalogInfo(&chosen, kFSCatInfoVolume, &info, nullptr, nullptr, nullptr) == noErr) {
+      short volume = info.volume;
+      char network = 0;
+      HFSUniStr255 name;
+      UInt64 freeBytes = 0;
+      if (FSCheckLock(0, volume) != noErr) {
+        DebugAlert("The selected Disk is Locked.\n Please select another.");
+      } else if (CheckNetwork(0, &network, volume) == noErr && network) {
+        DebugAlert("It is a network disk. Please select another.");
+      } else if (FSGetVInfo(0, &name, &freeBytes, nullptr, volume) == noErr) {
+        if (freeBytes < _NeededSpace) {
+          DebugAlert("Not enough free space.\n Please, select another disk.");
+        } else {
+          SetControlText(FindHDDCtr, platform::HFSUniStr255ToUtf8(name).c_str());
+          _aFoundFolder = chosen;
+          _FoundFolder = &_aFoundFolder;
+          CheckSubFolderInPath();
+          UInt8 path[kPathSize];
+          if (FSRefMakePath(_FoundFolder, path, sizeof path) == noErr) std::memcpy(_Path, path, sizeof _Path);
+          SetControlText(FindPathCtr, _Path);
+        }
+      }
+    }
+    NavDisposeReply(&reply);
+  }
+  NavDialogDispose(dialog);
 }

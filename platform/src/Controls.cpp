@@ -6,6 +6,7 @@
 #include "QuickDrawPort.h"
 #include "WindowModel.h"
 #include "platform/Appearance.h"
+#include "platform/CoreGraphics.h"
 
 namespace {
 
@@ -147,9 +148,16 @@ void Draw1Control(ControlRef inControl) {
   if (!platform::IsLiveControl(inControl) || !platform::Shown(*inControl)) return;
   auto window = platform::LiveWindow(inControl->window);
   platform::PortScope scope(window->port);
-  // Every control starts drawing with the whole port to draw in.
+  // A control draws inside its containers, as a view inside its parents.
   Rect saved = window->port->clip;
-  GetPortBounds(window->port, &window->port->clip);
+  Rect& clip = window->port->clip;
+  GetPortBounds(window->port, &clip);
+  for (const OpaqueControlRef* c = inControl->parent; c; c = c->parent) {
+    clip.left = std::max(clip.left, c->bounds.left);
+    clip.top = std::max(clip.top, c->bounds.top);
+    clip.right = std::min(clip.right, c->bounds.right);
+    clip.bottom = std::min(clip.bottom, c->bounds.bottom);
+  }
   platform::SendControlEvent(*inControl, kEventControlDraw, kControlEntireControl);
   if (platform::LiveWindow(inControl->window)) window->port->clip = saved;
 }
@@ -366,3 +374,20 @@ int TrackingAreaCount(ControlRef control) {
 }
 
 }  // namespace platform
+
+OSStatus HIViewConvertRect(CGRect* ioRect, HIViewRef inSourceView, HIViewRef inDestView) {
+  if (!ioRect) return paramErr;
+  auto origin = [](HIViewRef view, float& x, float& y) {
+    x = y = 0;
+    if (!view) return true;
+    if (!platform::IsLiveControl(view)) return false;
+    x = view->bounds.left;
+    y = view->bounds.top;
+    return true;
+  };
+  float sx, sy, dx, dy;
+  if (!origin(inSourceView, sx, sy) || !origin(inDestView, dx, dy)) return paramErr;
+  ioRect->origin.x += sx - dx;
+  ioRect->origin.y += sy - dy;
+  return noErr;
+}

@@ -411,9 +411,31 @@ OSErr MakeFolders(const std::string& path) {
   return ErrnoToOSErr(errno);
 }
 
+// True when the record holds nothing the disk does not say already: no
+// Finder information, no flags, no backup date, and a creation date that
+// is the content's date (what an item without a record reports).
+bool SaysNothing(const SidecarInfo& info, const std::string& path) {
+  static const UInt8 zeros[16] = {};
+  if (std::memcmp(info.finderInfo, zeros, 16) != 0 || std::memcmp(info.extFinderInfo, zeros, 16) != 0) return false;
+  if (info.nodeFlags != 0 || (info.hasBackup && PackDate(info.backupDate) != 0)) return false;
+  if (!info.hasCreate) return true;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  UTCDateTime content = ToUTC(st.st_mtim);
+  return content.highSeconds == info.createDate.highSeconds && content.lowSeconds == info.createDate.lowSeconds;
+}
+
 OSErr WriteSidecar(const std::string& path, const SidecarInfo& info) {
   if (IsRootPath(path)) return permErr;
   std::string folder = SidecarOf(path);
+  if (SaysNothing(info, path)) {
+    // No record: the item's folder in the sidecar goes when no fork is
+    // left in it, and the sidecar when it is empty.
+    unlink(Join(folder, "info").c_str());
+    rmdir(folder.c_str());
+    rmdir(Join(Parent(path), platform::kSidecarFolder).c_str());
+    return noErr;
+  }
   OSErr err = MakeFolders(folder);
   if (err != noErr) return err;
   unsigned char record[kSidecarRecordSize];
@@ -592,6 +614,22 @@ OSErr ApplyCatalogInfo(const std::string& path, FSCatalogInfoBitmap which, const
   constexpr FSCatalogInfoBitmap sidecarBits =
       kFSCatInfoNodeFlags | kFSCatInfoFinderInfo | kFSCatInfoFinderXInfo | kFSCatInfoCreateDate |
       kFSCatInfoAttrMod | kFSCatInfoBackupDate;
+  if (which & kFSCatInfoPermissions) {
+    FSPermissionInfo permissions;
+    std::memcpy(&permissions, info->permissions, sizeof permissions);
+    mode_t mode = permissions.mode & 07777;
+    if (keepWritable) mode |= S_IWUSR | S_IRUSR;
+    if (permissions.mode != 0 && chmod(path.c_str(), mode) != 0) return ErrnoToOSErr(errno);
+  }
+  if (which & (kFSCatInfoContentMod | kFSCatInfoAccessDate)) {
+    timespec times[2];
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_nsec = UTIME_OMIT;
+    if (which & kFSCatInfoAccessDate) times[0] = FromUTC(info->accessDate);
+    if (which & kFSCatInfoContentMod) times[1] = FromUTC(info->contentModDate);
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return ErrnoToOSErr(errno);
+  }
+  // After the dates on disk, which decide whether a record is needed.
   if ((which & sidecarBits) && !IsRootPath(path)) {
     SidecarInfo sidecar = ReadSidecar(path);
     if (which & kFSCatInfoNodeFlags) sidecar.nodeFlags = info->nodeFlags & kFSNodeLockedMask;
@@ -611,21 +649,6 @@ OSErr ApplyCatalogInfo(const std::string& path, FSCatalogInfoBitmap which, const
     }
     OSErr err = WriteSidecar(path, sidecar);
     if (err != noErr) return err;
-  }
-  if (which & kFSCatInfoPermissions) {
-    FSPermissionInfo permissions;
-    std::memcpy(&permissions, info->permissions, sizeof permissions);
-    mode_t mode = permissions.mode & 07777;
-    if (keepWritable) mode |= S_IWUSR | S_IRUSR;
-    if (permissions.mode != 0 && chmod(path.c_str(), mode) != 0) return ErrnoToOSErr(errno);
-  }
-  if (which & (kFSCatInfoContentMod | kFSCatInfoAccessDate)) {
-    timespec times[2];
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_nsec = UTIME_OMIT;
-    if (which & kFSCatInfoAccessDate) times[0] = FromUTC(info->accessDate);
-    if (which & kFSCatInfoContentMod) times[1] = FromUTC(info->contentModDate);
-    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return ErrnoToOSErr(errno);
   }
   return noErr;
 }

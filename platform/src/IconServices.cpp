@@ -48,7 +48,7 @@ std::vector<unsigned char> DiskPixels(int width, int height) {
       Over(p, 0, 0, 0, 0.25f * RoundedRect(x, y, 5, 16, 45, 41, 5));
       // The top face, lit.
       float top = RoundedRect(x, y, 4, 12, 44, 30, 4);
-      float shade = 0.93f - 0.15f * (y - 12) / 18 + 0.03f * std::sin(x * 1.7f);
+      float shade = 0.93f - 0.15f * (y - 12) / 18;
       Over(p, shade, shade, shade * 1.02f, top);
       // The front face, darker.
       float front = RoundedRect(x, y, 4, 26, 44, 38, 3);

@@ -138,6 +138,45 @@ void SetControlText(ControlRef control, const char* text) {
   SetControlData(control, kControlEntireControl, kControlStaticTextTextTag, static_cast<Size>(std::strlen(text)), text);
 }
 
+OSStatus OpenApplication() {
+  widgetBundle = CFBundleGetMainBundle();
+  if (!widgetBundle) {
+    DebugAlert("Error get Bundle with Identifier");
+    return kApplicationNotOpened;
+  }
+  CFURLRef url = CFBundleCopyBundleURL(widgetBundle);
+  bool located = url && CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(FullPath), sizeof FullPath);
+  if (url) CFRelease(url);
+  if (located)
+    located = std::snprintf(ScriptsPath, sizeof ScriptsPath, "%s/Contents/Resources/Scripts/", FullPath) <
+              static_cast<int>(sizeof ScriptsPath);
+  if (!located) {
+    DebugAlert("Error convert bundle to FS Path!");
+    return kApplicationNotOpened;
+  }
+  ParseConfig();
+
+  // The payload: inside the bundle, or none (the copy says so later).
+  char source[kPathSize];
+  Boolean isDirectory = false;
+  if (MakeSourcePath(FullPath, _StoreFolder, source, sizeof source) &&
+      FSPathMakeRef(reinterpret_cast<UInt8*>(source), &_aSourceFolder, &isDirectory) == noErr) {
+    _SourceFolder = &_aSourceFolder;
+  } else {
+    DebugAlert("No source folder!");
+    _SourceFolder = nullptr;
+  }
+
+  OSStatus err = CreateNibReferenceWithCFBundle(widgetBundle, CFSTR("main"), &sNibRef);
+  if (err == noErr) err = SetMenuBarFromNib(sNibRef, CFSTR("MenuBar"));
+  if (err != noErr) return err;
+  const EventTypeSpec events[] = {{kEventClassCommand, kEventCommandProcess}, {kEventClassControl, kEventControlHit}};
+  static EventHandlerRef installed = nullptr;
+  if (!installed)
+    InstallApplicationEventHandler(NewEventHandlerUPP(AppEventHandler), 2, events, nullptr, &installed);
+  return HandleNew();
+}
+
 OSStatus HandleNew() {
   WindowRef window = nullptr;
   OSStatus err = CreateWindowFromNib(sNibRef, CFSTR("MainWindow"), &window);
@@ -441,12 +480,8 @@ void SetHDDControls(ControlRef pane) {
   Rect selected{static_cast<short>(P.bottom - 135), static_cast<short>(P.left + 15), static_cast<short>(P.bottom - 15),
                 static_cast<short>(P.right - 15)};
   Place(HDDSelectedCtr, selected.left - P.left, selected.top - P.top, selected.right - P.left, selected.bottom - P.top);
-  static bool bound = false;
   aHDDSelected.kind = 7;
-  if (!bound) {
-    aHDDSelected.Init(1399, MainDlg, 0, nullptr);
-    bound = true;
-  }
+  if (aHDDSelected.window != MainDlg) aHDDSelected.Init(1399, MainDlg, 0, nullptr);
   aHDDSelected.SetEnable(0);
   if (_HDDSelected < 0) {
     for (int i = 0; i < GenPict->count; ++i)

@@ -34,6 +34,11 @@ extern ControlRef FinishCongCtr, FinishPathLCtr, FinishPathCtr;
 extern ControlFontStyleRec ActiveStyle, GrayStyle, PassStyle;
 extern TPictCtr aBannerLeft, aIntroPic, aFinishPic;
 
+// Start-up: the bundle, the configuration, the payload, the nib and its
+// menu bar, the application's handler, and the main window (HandleNew).
+// kApplicationNotOpened after a start-up failure the message box reported.
+enum : OSStatus { kApplicationNotOpened = 1 };
+OSStatus OpenApplication();
 OSStatus HandleNew();
 OSStatus AppEventHandler(EventHandlerCallRef handler, EventRef event, void* data);
 OSStatus WindowEventHandler(EventHandlerCallRef handler, EventRef event, void* data);

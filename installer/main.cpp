@@ -79,39 +79,8 @@ int main(int argc, char** argv) {
                    reason.c_str());
   }
 
-  widgetBundle = CFBundleGetMainBundle();
-  if (!widgetBundle) {
-    DebugAlert("Error get Bundle with Identifier");
-    return 0;
-  }
-  CFURLRef url = CFBundleCopyBundleURL(widgetBundle);
-  bool located = url && CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(FullPath), sizeof FullPath);
-  if (url) CFRelease(url);
-  if (located)
-    located = std::snprintf(ScriptsPath, sizeof ScriptsPath, "%s/Contents/Resources/Scripts/", FullPath) <
-              static_cast<int>(sizeof ScriptsPath);
-  if (!located) {
-    DebugAlert("Error convert bundle to FS Path!");
-    return 0;
-  }
-  ParseConfig();
-
-  char source[kPathSize];
-  Boolean isDirectory = false;
-  if (MakeSourcePath(FullPath, _StoreFolder, source, sizeof source) &&
-      FSPathMakeRef(reinterpret_cast<UInt8*>(source), &_aSourceFolder, &isDirectory) == noErr) {
-    _SourceFolder = &_aSourceFolder;
-  } else {
-    DebugAlert("No source folder!");
-    _SourceFolder = nullptr;
-  }
-
-  OSStatus err = CreateNibReferenceWithCFBundle(widgetBundle, CFSTR("main"), &sNibRef);
-  if (err == noErr) err = SetMenuBarFromNib(sNibRef, CFSTR("MenuBar"));
-  if (err != noErr) return err;
-  const EventTypeSpec events[] = {{kEventClassCommand, kEventCommandProcess}, {kEventClassControl, kEventControlHit}};
-  InstallApplicationEventHandler(NewEventHandlerUPP(AppEventHandler), 2, events, nullptr, nullptr);
-  err = HandleNew();
+  OSStatus err = OpenApplication();
+  if (err == kApplicationNotOpened) return 0;
   if (err != noErr) return err;
   RunApplicationEventLoop();
   platform::StopLiveDisplay();

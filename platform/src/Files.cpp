@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -196,8 +197,38 @@ std::string DecodeMountField(const std::string& field) {
   return out;
 }
 
-// The roots of the listed volumes, in index order.
+std::vector<std::string> ReadListedRoots();
+
+// The roots of the listed volumes, in index order. The list is read again
+// when the volumes root changes (its modification time), or after two
+// seconds for the machine's mounts.
 std::vector<std::string> ListedRoots() {
+  static std::mutex mutex;
+  static std::string setting;
+  static timespec changed{};
+  static std::chrono::steady_clock::time_point read;
+  static std::vector<std::string> roots;
+  static bool valid = false;
+  const char* now = GetSetting(platform::kVolumesRoot);
+  std::string current = now ? now : "";
+  timespec modified{};
+  struct stat st;
+  if (!current.empty() && stat(current.c_str(), &st) == 0) modified = st.st_mtim;
+  auto age = std::chrono::steady_clock::now() - read;
+  std::lock_guard<std::mutex> lock(mutex);
+  bool fresh = valid && current == setting && modified.tv_sec == changed.tv_sec && modified.tv_nsec == changed.tv_nsec &&
+               (!current.empty() || age < std::chrono::seconds(2));
+  if (!fresh) {
+    roots = ReadListedRoots();
+    setting = current;
+    changed = modified;
+    read = std::chrono::steady_clock::now();
+    valid = true;
+  }
+  return roots;
+}
+
+std::vector<std::string> ReadListedRoots() {
   std::vector<std::string> roots;
   const char* setting = GetSetting(platform::kVolumesRoot);
   if (setting && *setting) {

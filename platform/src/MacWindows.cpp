@@ -308,12 +308,15 @@ std::shared_ptr<OpaqueWindowPtr> LiveWindow(WindowRef window) {
   return found->second;
 }
 
+// A stale reference (its window gone) is never read: the live windows are
+// searched for it.
 bool IsLiveControl(ControlRef control) {
   if (!control) return false;
-  auto window = LiveWindow(control->window);
-  if (!window) return false;
-  for (auto& owned : window->controls)
-    if (owned.get() == control) return true;
+  for (auto& [key, window] : Windows()) {
+    if (window->disposed) continue;
+    for (auto& owned : window->controls)
+      if (owned.get() == control) return true;
+  }
   return false;
 }
 
@@ -414,9 +417,16 @@ bool DeliverScriptedEvent(WindowRef ref, const ScriptedEvent& event, std::string
     case ScriptedEvent::Kind::Command: return DeliverCommand(ref, event.command, reason);
     case ScriptedEvent::Kind::Scroll: {
       DeliverMouse(*window, kEventMouseMoved, event.h, event.v);
+      // The control under the pointer scrolls, or the nearest container
+      // that holds a scroll bar (a scrolled area and its bar side by side).
       OpaqueControlRef* control = window->disposed ? nullptr : ControlAt(*window, event.h, event.v);
-      for (; control; control = control->parent)
+      for (; control; control = control->parent) {
         if (ScrollControlKind(*control, event.lines)) return true;
+        for (auto& child : window->controls)
+          if (child->parent == control && child->look.kind == ControlKind::ScrollBar && Shown(*child) &&
+              ScrollControlKind(*child, event.lines))
+            return true;
+      }
       reason = "nothing to scroll there";
       return false;
     }

@@ -238,6 +238,31 @@ int DrawTextLine(const std::string& text, ThemeFont font, short x, short baselin
   return line.advance;
 }
 
+namespace {
+
+// A word wider than the box goes on lines of its own: broken after its last
+// '/' that fits (paths), else after its last character that fits.
+void BreakLongWord(std::string& word, const Typeface& face, float size, int width, std::vector<std::string>& lines) {
+  while (word.size() > 1 && face.Measure(word, size) > width) {
+    size_t fit = 0;
+    for (size_t at = 1; at <= word.size(); ++at) {
+      if (at < word.size() && (static_cast<unsigned char>(word[at]) & 0xC0) == 0x80) continue;  // inside a character
+      if (face.Measure(word.substr(0, at), size) > width) break;
+      fit = at;
+    }
+    if (fit == 0) {
+      fit = 1;
+      while (fit < word.size() && (static_cast<unsigned char>(word[fit]) & 0xC0) == 0x80) ++fit;
+    }
+    size_t slash = word.rfind('/', fit - 1);
+    size_t cut = slash != std::string::npos && slash > 0 ? slash + 1 : fit;
+    lines.push_back(word.substr(0, cut));
+    word.erase(0, cut);
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> WrapText(const std::string& text, ThemeFont font, int width) {
   std::vector<std::string> lines;
   const Typeface* face = ThemeTypeface(font);
@@ -258,6 +283,7 @@ std::vector<std::string> WrapText(const std::string& text, ThemeFont font, int w
       } else {
         line = candidate;
       }
+      if (face && line == word) BreakLongWord(line, *face, size, width, lines);
       if (blank == std::string::npos) break;
       at = blank + 1;
     }

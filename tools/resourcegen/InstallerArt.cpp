@@ -328,6 +328,11 @@ std::string MakeInstallerNib() {
   control("static-text", 0, "17", 20, 22, 410, 24);
   text("The installation is complete");
   line("    font emphasized");
+  control("static-text", 0, "17", 20, 50, 300, 48);
+  text("Meteorine, Sheenlace, Beamcaster, Glintora and Lensaura are in place, with their presets and help pages "
+       "beside them.");
+  line("    font small-system");
+  line("    color 70 70 80");
   control("static-text", 1702, "17", 170, 330, 280, 50);
   line("    font emphasized");
   control("static-text", 1703, "17", 15, 360, 150, 18);

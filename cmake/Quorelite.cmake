@@ -1,5 +1,14 @@
 # Helpers shared by the folders of the build.
 
+# The build's own programs run with the plug-ins' debug log in the build
+# tree, never at the root of the machine: quorelite_tool_command(<var> <log>)
+# sets <var> to the prefix of such a command line, logging into
+# build-logs/<log>.
+function(quorelite_tool_command var log)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/build-logs)
+  set(${var} ${CMAKE_COMMAND} -E env QUORELITE_LOG=${CMAKE_BINARY_DIR}/build-logs/${log} PARENT_SCOPE)
+endfunction()
+
 # The system's own code: hidden symbols, so that each plug-in keeps its own
 # copy of every global and exports only its entry points.
 function(quorelite_system_library name)

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -108,10 +109,13 @@ int ParseDownsample(const std::string& text) {
 
 LayerSize ParseSize(const std::string& text, const char* option) {
   size_t x = text.find('x');
-  long long width, height;
-  if (x == std::string::npos || !ParseInteger(text.substr(0, x), width) ||
-      !ParseInteger(text.substr(x + 1), height) || text[0] == '+' || text[0] == '-' || width < 1 || height < 1 ||
-      width > kMaxLayerSide || height > kMaxLayerSide)
+  long long width = 0, height = 0;
+  // Each side is digits alone: no sign on either.
+  auto side = [](const std::string& digits, long long& value) {
+    return !digits.empty() && std::isdigit(static_cast<unsigned char>(digits[0])) && ParseInteger(digits, value);
+  };
+  if (x == std::string::npos || !side(text.substr(0, x), width) || !side(text.substr(x + 1), height) || width < 1 ||
+      height < 1 || width > kMaxLayerSide || height > kMaxLayerSide)
     throw HostError(std::string("bad ") + option + " \"" + text + "\": give WxH, each from 1 to " +
                     std::to_string(kMaxLayerSide));
   LayerSize size;

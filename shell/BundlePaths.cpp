@@ -57,9 +57,12 @@ void GetPaths() {
   _Logf("After CFRelease(BundleURL)");
 
   Join(BMPPaths, FullPath, "/Contents/Resources/");
-  size_t fullLength = std::strlen(FullPath);
-  size_t nameLength = std::strlen(_Plugin.bundleFileName);
-  size_t folderLength = fullLength > nameLength ? fullLength - nameLength : 0;
+  // The folder is cut at the bundle's own last slash, whatever the bundle
+  // is named: a bundle renamed or copied beside another keeps its presets.
+  size_t end = std::strlen(FullPath);
+  while (end > 0 && FullPath[end - 1] == '/') --end;
+  while (end > 0 && FullPath[end - 1] != '/') --end;
+  size_t folderLength = end;
   std::memcpy(PluginPath, FullPath, folderLength);
   PluginPath[folderLength] = 0;
   Join(PlugDefDir, PluginPath, "");

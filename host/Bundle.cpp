@@ -17,10 +17,14 @@
 #include "HostError.h"
 #include "ParamValue.h"
 #include "platform/CoreFoundation.h"
+#include "platform/Files.h"
 #include "platform/Settings.h"
 
 namespace host {
 namespace {
+
+// A bundle's property list is a few hundred bytes.
+constexpr size_t kMaxPlistBytes = 1 << 20;
 
 bool IsDirectory(const std::string& path) {
   struct stat info;
@@ -108,11 +112,11 @@ std::string ResolvePluginsFolder(const std::string& given) {
 
 BundleInfo ReadBundle(const std::string& bundleFolder) {
   std::string plistPath = bundleFolder + "/Contents/Info.plist";
-  std::ifstream file(plistPath, std::ios::binary);
-  if (!file) throw HostError(bundleFolder + ": no Contents/Info.plist");
-  std::ostringstream text;
-  text << file.rdbuf();
-  std::string plist = text.str();
+  std::string plist, error;
+  if (!platform::ReadRegularFile(plistPath, kMaxPlistBytes, plist, error)) {
+    if (errno == ENOENT) throw HostError(bundleFolder + ": no Contents/Info.plist");
+    throw HostError(bundleFolder + ": cannot read Contents/Info.plist (" + error + ")");
+  }
 
   BundleInfo bundle;
   bundle.folder = Absolute(bundleFolder);

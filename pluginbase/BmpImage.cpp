@@ -6,6 +6,7 @@
 
 #include "PluginVariant.h"
 #include "Utils.h"
+#include "platform/Files.h"
 #include "platform/MemoryManager.h"
 
 namespace {
@@ -130,7 +131,7 @@ void TBmpColor::Construct(const char* path) {
   data = nullptr;
   width = 0;
   height = 0;
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = platform::OpenRegularFile(path);
   if (!file) {
     _Logf("ERROR!!!! file == NULL");
     return;
@@ -182,7 +183,7 @@ void ReadBmpFileGray(const char* path, unsigned char** data, int* width, int* he
     _Logf("ERROR!!!File hasnt BMP extention");
     return;
   }
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = platform::OpenRegularFile(path);
   if (!file) {
     _Logf("ERROR!!!! file == NULL");
     return;

@@ -158,7 +158,8 @@ RunResult RunHost(const std::vector<std::string>& arguments, const std::vector<s
   std::string base = BuildDir() + "/test-scratch/run-" + std::to_string(getpid()) + "-" + std::to_string(++runs);
   std::string command = "env";
   for (const std::string& line : environment) command += " " + Quote(line);
-  command += " " + Quote(BuildDir() + "/bin/quorelite");
+  // A host that hangs fails its test instead of the whole run.
+  command += " timeout 120 " + Quote(BuildDir() + "/bin/quorelite");
   for (const std::string& argument : arguments) command += " " + Quote(argument);
   command += " >" + Quote(base + ".out") + " 2>" + Quote(base + ".err") + " </dev/null";
   std::system(("mkdir -p " + Quote(BuildDir() + "/test-scratch")).c_str());

@@ -18,6 +18,7 @@
 #include "ParamValue.h"
 #include "Presets.h"
 #include "Sequence.h"
+#include "platform/OutputFile.h"
 #include "platform/PngImage.h"
 
 namespace host {
@@ -95,6 +96,13 @@ PF_Quality ParseQuality(const std::string& text) {
   if (text.empty() || text == "high") return PF_Quality_HI;
   if (text == "draft") return PF_Quality_LO;
   throw HostError("bad --quality \"" + text + "\": give high or draft");
+}
+
+// Every output of the command is checked before anything is rendered, so
+// that an output that cannot be written leaves no earlier frame behind.
+void CheckOutputsOrThrow(const std::vector<std::string>& files) {
+  std::string error;
+  if (!platform::CheckOutputs(files, error)) throw HostError("cannot write output: " + error);
 }
 
 int ParseDownsample(const std::string& text) {
@@ -188,6 +196,9 @@ void RunRender(const CommandLine& line, std::ostream& out) {
                     " frames: use a pattern such as out/frame_%04d.png");
   std::unique_ptr<MaskPath> path;
   if (!line.path.empty()) path = std::make_unique<MaskPath>(ReadPathOption(line.path));
+  std::vector<std::string> files;
+  for (int f : frames) files.push_back(output.FileFor(f));
+  CheckOutputsOrThrow(files);
 
   std::unique_ptr<Effect> effect = OpenEffect(line, layer, path.get());
 
@@ -214,8 +225,8 @@ void RunRender(const CommandLine& line, std::ostream& out) {
     request.downsample = factor;
     frame.Clear();
     effect->Render(request, input, frame);
-    std::string file = output.FileFor(f), error;
-    if (!platform::WritePng(file, ToPng(frame), error)) throw HostError("cannot write output: " + error);
+    std::string error;
+    if (!platform::WritePng(output.FileFor(f), ToPng(frame), error)) throw HostError("cannot write output: " + error);
     progress.FrameDone();
   }
   (void)out;
@@ -232,6 +243,7 @@ void RunPanel(const CommandLine& line, std::ostream&) {
   LayerSize layer = line.size.empty() ? LayerSize() : ParseSize(line.size, "--size");
   std::unique_ptr<MaskPath> path;
   if (!line.path.empty()) path = std::make_unique<MaskPath>(ReadPathOption(line.path));
+  CheckOutputsOrThrow({line.output});
   std::unique_ptr<Panel> panel;
   std::unique_ptr<Effect> effect = OpenEffect(line, layer, path.get(), &panel);
   for (const PanelEvent& event : events) {

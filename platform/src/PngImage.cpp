@@ -1,5 +1,7 @@
 #include "platform/PngImage.h"
 
+#include "platform/OutputFile.h"
+
 #include <png.h>
 #include <sys/stat.h>
 
@@ -123,6 +125,17 @@ bool ReadPng(const std::string& path, PngImage& image, std::string& error) {
   return true;
 }
 
+namespace {
+
+void WriteToOutput(png_structp png, png_bytep bytes, png_size_t count) {
+  auto* output = static_cast<OutputFile*>(png_get_io_ptr(png));
+  if (!output->Write(bytes, count)) png_error(png, "write failed");
+}
+
+void FlushNothing(png_structp) {}
+
+}  // namespace
+
 bool WritePng(const std::string& path, const PngImage& image, std::string& error) {
   error.clear();
   if (image.width <= 0 || image.height <= 0 ||
@@ -131,12 +144,8 @@ bool WritePng(const std::string& path, const PngImage& image, std::string& error
     error = path + ": invalid image";
     return false;
   }
-  std::string temporary = path + ".partial";
-  File file(std::fopen(temporary.c_str(), "wb"));
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
+  OutputFile output;
+  if (!output.Open(path, error)) return false;
   std::string libraryError;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &libraryError, ReportError, IgnoreWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -146,12 +155,12 @@ bool WritePng(const std::string& path, const PngImage& image, std::string& error
   std::vector<unsigned char> row(rowBytes);
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    file.reset();
-    std::remove(temporary.c_str());
-    error = path + ": " + (libraryError.empty() ? "cannot write PNG" : libraryError);
+    // Not committed: a file to be replaced stays as it was.
+    error = output.WriteError();
+    if (error.empty()) error = path + ": " + (libraryError.empty() ? "cannot write PNG" : libraryError);
     return false;
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &output, WriteToOutput, FlushNothing);
   png_set_IHDR(png, info, image.width, image.height, image.bitDepth,
                image.hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -174,17 +183,7 @@ bool WritePng(const std::string& path, const PngImage& image, std::string& error
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file.release()) != 0) {
-    std::remove(temporary.c_str());
-    error = path + ": write failed";
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  return output.Commit(error);
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 // Hostile files in the plug-ins folder: each is reported, none crashes,
 // hangs or exhausts the host, and the sound bundles beside them still work.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -92,6 +94,58 @@ TEST(HostileBundles, BadPropertyListsAreReportedAndTheOthersListed) {
   RunResult render = RunHost({"render", "Glintora", "--plugins", plugins, "--size", "8x8", "--output",
                               plugins + "/../glintora.png"});
   EXPECT_EQ(render.status, 0) << render.err;
+}
+
+bool IsPng(const std::string& bytes) { return bytes.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) == 0; }
+
+TEST(HostileOutputs, EveryOutputIsCheckedBeforeTheFirstFrame) {
+  // Frames 0 and 1 could be written, frame 2 could not: nothing is.
+  std::string dir = hosttest::ScratchDir();
+  Shell("mkdir '" + dir + "/f0' '" + dir + "/f1' '" + dir + "/f3'");
+  Shell("mkdir '" + dir + "/f3/out.png'");
+  for (const char* frames : {"0-2", "0,1,3"}) {
+    RunResult run = RunHost({"render", "Glintora", "--size", "8x8", "--output", dir + "/f%d/out.png", "--frames",
+                             frames});
+    EXPECT_EQ(run.status, 2) << frames << run.err;
+    EXPECT_NE(run.err.find("cannot write output: "), std::string::npos) << run.err;
+    EXPECT_FALSE(hosttest::FileExists(dir + "/f0/out.png")) << frames;
+    EXPECT_FALSE(hosttest::FileExists(dir + "/f1/out.png")) << frames;
+  }
+  RunResult panel = RunHost({"panel", "Glintora", "--output", dir + "/f2/panel.png"});
+  EXPECT_EQ(panel.status, 2) << panel.err;
+}
+
+TEST(HostileOutputs, StreamsAreWrittenThroughAndNothingElseIsReplaced) {
+  std::string dir = hosttest::ScratchDir();
+  for (const char* name : {"-", "/dev/stdout"}) {
+    RunResult run = RunHost({"render", "Glintora", "--size", "8x8", "--output", name});
+    EXPECT_EQ(run.status, 0) << name << run.err;
+    EXPECT_TRUE(IsPng(run.out)) << name;
+  }
+  WriteText(dir + "/victim", "v");
+  Shell("ln -s '" + dir + "/victim' '" + dir + "/out.png.partial'");
+  Shell("mkdir '" + dir + "/folder'");
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  Shell("ln -s '" + dir + "/fifo' '" + dir + "/link-to-fifo'");
+  RunResult planted = RunHost({"render", "Glintora", "--size", "8x8", "--output", dir + "/out.png"});
+  EXPECT_EQ(planted.status, 0) << planted.err;
+  EXPECT_TRUE(IsPng(ReadText(dir + "/out.png")));
+  EXPECT_EQ(ReadText(dir + "/victim"), "v");
+  RunResult folder = RunHost({"render", "Glintora", "--size", "8x8", "--output", dir + "/folder"});
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_NE(folder.err.find("is a folder"), std::string::npos) << folder.err;
+  // A reader on the fifo gets the PNG; the fifo stays a fifo.
+  Shell("(cat '" + dir + "/fifo' > '" + dir + "/from-fifo.png' &)");
+  RunResult fifo = RunHost({"render", "Glintora", "--size", "8x8", "--output", dir + "/link-to-fifo"});
+  EXPECT_EQ(fifo.status, 0) << fifo.err;
+  int release = open((dir + "/fifo").c_str(), O_WRONLY | O_NONBLOCK);  // a reader still waiting ends
+  if (release >= 0) close(release);
+  for (int wait = 0; wait < 100 && ReadText(dir + "/from-fifo.png").empty(); ++wait) usleep(20000);
+  EXPECT_TRUE(IsPng(ReadText(dir + "/from-fifo.png")));
+  struct stat info;
+  ASSERT_EQ(lstat((dir + "/fifo").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  Shell("test -z \"$(ls '" + dir + "' | grep -v '^out.png.partial$' | grep partial)\"");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // hangs or exhausts the host, and the sound bundles beside them still work.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -146,6 +148,136 @@ TEST(HostileOutputs, StreamsAreWrittenThroughAndNothingElseIsReplaced) {
   ASSERT_EQ(lstat((dir + "/fifo").c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
   Shell("test -z \"$(ls '" + dir + "' | grep -v '^out.png.partial$' | grep partial)\"");
+}
+
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string BigEndian(uint32_t value) {
+  return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+                     static_cast<char>(value)};
+}
+
+// A chunk; length, when given, is what its header claims.
+std::string Chunk(const std::string& type, const std::string& data, int64_t length = -1) {
+  uint32_t claimed = length < 0 ? static_cast<uint32_t>(data.size()) : static_cast<uint32_t>(length);
+  return BigEndian(claimed) + type + data + (length < 0 ? BigEndian(Crc32(type + data)) : "");
+}
+
+const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
+
+std::string Header(uint32_t width, uint32_t height) {
+  return Chunk("IHDR", BigEndian(width) + BigEndian(height) + std::string{8, 6, 0, 0, 0});
+}
+
+// The host run straight, without a shell, with its peak memory.
+struct MeasuredRun {
+  int status = -1;
+  long peakKiB = 0;
+  std::string err;
+};
+MeasuredRun RunHostMeasured(const std::vector<std::string>& arguments, const std::string& errFile) {
+  std::string program = hosttest::BuildDir() + "/bin/quorelite";
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  MeasuredRun result;
+  pid_t child = fork();
+  if (child == 0) {
+    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int none = open("/dev/null", O_RDONLY);  // standard input: nothing
+    dup2(none, 0);
+    dup2(err, 1);
+    dup2(err, 2);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int raw = 0;
+  struct rusage usage {};
+  wait4(child, &raw, 0, &usage);
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.peakKiB = usage.ru_maxrss;
+  result.err = ReadText(errFile);
+  return result;
+}
+
+TEST(HostilePngInput, RefusedInOneLineWithoutExhaustingMemory) {
+  std::string dir = hosttest::ScratchDir();
+  platform::PngImage valid = hosttest::MakeImage(40, 30, 8, true);
+  for (size_t i = 0; i < valid.samples.size(); ++i) valid.samples[i] = static_cast<uint16_t>(i * 7919 % 251);
+  hosttest::WriteImage(dir + "/valid.png", valid);
+  std::string whole = ReadText(dir + "/valid.png");
+  hosttest::WriteImage(dir + "/wide.png", hosttest::MakeImage(16385, 1, 8, true));
+  Shell("mkdir '" + dir + "/folder.png'");
+  std::string badCrc = Header(4, 4);
+  badCrc[badCrc.size() - 1] ^= 1;
+  const struct {
+    const char* name;
+    std::string bytes;  // empty: the file is made above
+    const char* reason;
+  } cases[] = {
+      {"empty.png", std::string(), "not a PNG file"},
+      {"signature-cut.png", kSignature.substr(0, 7), "not a PNG file"},
+      {"signature-only.png", kSignature, "truncated"},
+      // 44 bytes whose text chunk claims 2 GiB, a profile chunk 1 GiB.
+      {"text-2gib.png", kSignature + Header(4, 4) + Chunk("tEXt", "abc", 0x7FFFFFFF), "truncated"},
+      {"profile-1gib.png", kSignature + Header(4, 4) + Chunk("iCCP", "abc", 0x40000000), "truncated"},
+      {"unknown-2gib.png", kSignature + Header(4, 4) + Chunk("quOr", "abc", 0x7FFFFFFF), "truncated"},
+      {"huge-image.png", kSignature + Header(16000, 16000) + Chunk("IDAT", std::string("\x78\x9c\x63\x00\x00", 5)),
+       "too short"},
+      {"zero-width.png", kSignature + Header(0, 4), "IHDR"},
+      {"beyond-limits.png", kSignature + Header(70000, 1), "IHDR"},
+      {"bad-crc.png", kSignature + badCrc, "CRC"},
+      {"cut-in-half.png", whole.substr(0, whole.size() / 2), "truncated"},
+      {"wide.png", std::string(), "larger than 16384"},
+      {"folder.png", std::string(), "is a folder"},
+      {"missing.png", std::string(), "No such file"},
+  };
+  for (const auto& c : cases) {
+    std::string path = dir + "/" + c.name;
+    if (!c.bytes.empty() || std::string(c.name) == "empty.png") WriteText(path, c.bytes);
+    MeasuredRun run = RunHostMeasured({"render", "Glintora", "--input", path, "--output", dir + "/out.png"},
+                                      dir + "/err.txt");
+    EXPECT_EQ(run.status, 2) << c.name << run.err;
+    EXPECT_EQ(run.err.rfind("quorelite: bad --input: ", 0), 0u) << c.name << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.name << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.name << run.err;
+    EXPECT_LT(run.peakKiB, 400 * 1024) << c.name;
+    EXPECT_FALSE(hosttest::FileExists(dir + "/out.png")) << c.name;
+  }
+}
+
+TEST(HostilePngInput, APngFromAPipeOrAFifoIsReadToItsEnd) {
+  // Noise does not compress: the file is well over the 1 MiB a pipe's
+  // missing size once allowed.
+  std::string dir = hosttest::ScratchDir();
+  platform::PngImage noise = hosttest::MakeImage(700, 500, 16, true);
+  uint32_t state = 12345;
+  for (uint16_t& sample : noise.samples) {
+    state = state * 1103515245u + 12345u;
+    sample = static_cast<uint16_t>(state >> 16);
+  }
+  hosttest::WriteImage(dir + "/noise.png", noise);
+  ASSERT_GT(ReadText(dir + "/noise.png").size(), 2u << 20);
+  std::string host = "'" + hosttest::BuildDir() + "/bin/quorelite'";
+  Shell("cat '" + dir + "/noise.png' | " + host + " render Glintora --input /dev/stdin --output '" + dir +
+        "/from-pipe.png' --set 'Mix with original=Replace'");
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  Shell("(cat '" + dir + "/noise.png' > '" + dir + "/fifo' &)");
+  RunResult fifo = RunHost({"render", "Glintora", "--input", dir + "/fifo", "--output", dir + "/from-fifo.png",
+                            "--set", "Mix with original=Replace"});
+  EXPECT_EQ(fifo.status, 0) << fifo.err;
+  RunResult file = RunHost({"render", "Glintora", "--input", dir + "/noise.png", "--output", dir + "/from-file.png",
+                            "--set", "Mix with original=Replace"});
+  EXPECT_EQ(file.status, 0) << file.err;
+  EXPECT_EQ(ReadText(dir + "/from-pipe.png"), ReadText(dir + "/from-file.png"));
+  EXPECT_EQ(ReadText(dir + "/from-fifo.png"), ReadText(dir + "/from-file.png"));
 }
 
 }  // namespace

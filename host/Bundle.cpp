@@ -16,6 +16,7 @@
 
 #include "HostError.h"
 #include "ParamValue.h"
+#include "SharedObject.h"
 #include "platform/CoreFoundation.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
@@ -199,6 +200,10 @@ PF_EntryPointFunc LoadBundle(const BundleInfo& bundle) {
   auto found = loaded.find(bundle.executable);
   if (found != loaded.end()) return found->second;
 
+  // The loader trusts what it maps: a damaged object is reported here.
+  std::string reason;
+  if (!CheckSharedObject(bundle.executable, reason) || !ProbeLoad(bundle.executable, reason))
+    throw HostError(bundle.name + ": cannot load " + bundle.executable + ": " + reason, kExitFailure);
   void* library = dlopen(bundle.executable.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* reason = dlerror();

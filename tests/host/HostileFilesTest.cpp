@@ -1,13 +1,16 @@
 // Hostile files in the plug-ins folder: each is reported, none crashes,
 // hangs or exhausts the host, and the sound bundles beside them still work.
 #include <gtest/gtest.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -96,6 +99,111 @@ TEST(HostileBundles, BadPropertyListsAreReportedAndTheOthersListed) {
   RunResult render = RunHost({"render", "Glintora", "--plugins", plugins, "--size", "8x8", "--output",
                               plugins + "/../glintora.png"});
   EXPECT_EQ(render.status, 0) << render.err;
+}
+
+// Glintora's shared object, and where its dynamic table and first
+// relocation lie in the file.
+struct ElfLayout {
+  std::string bytes;
+  uint64_t dynamic = 0, dynamicSize = 0, firstRelocation = 0;
+};
+
+uint64_t FileOffset(const std::string& bytes, const Elf64_Ehdr& header, uint64_t address) {
+  for (int i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment;
+    std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+    if (segment.p_type == PT_LOAD && address >= segment.p_vaddr && address < segment.p_vaddr + segment.p_filesz)
+      return address - segment.p_vaddr + segment.p_offset;
+  }
+  return 0;
+}
+
+ElfLayout GlintoraObject(const std::string& plugins) {
+  ElfLayout layout;
+  layout.bytes = ReadText(plugins + "/Glintora.plugin/Contents/Linux/Glintora.so");
+  Elf64_Ehdr header;
+  std::memcpy(&header, layout.bytes.data(), sizeof header);
+  for (int i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment;
+    std::memcpy(&segment, layout.bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+    if (segment.p_type == PT_DYNAMIC) {
+      layout.dynamic = segment.p_offset;
+      layout.dynamicSize = segment.p_filesz;
+    }
+  }
+  for (uint64_t at = layout.dynamic; at < layout.dynamic + layout.dynamicSize; at += sizeof(Elf64_Dyn)) {
+    Elf64_Dyn entry;
+    std::memcpy(&entry, layout.bytes.data() + at, sizeof entry);
+    if (entry.d_tag == DT_RELA) layout.firstRelocation = FileOffset(layout.bytes, header, entry.d_un.d_ptr);
+  }
+  return layout;
+}
+
+// The dynamic table's entry of tag, as an offset into the file.
+uint64_t DynamicEntry(const ElfLayout& layout, Elf64_Sxword tag) {
+  for (uint64_t at = layout.dynamic; at < layout.dynamic + layout.dynamicSize; at += sizeof(Elf64_Dyn)) {
+    Elf64_Dyn entry;
+    std::memcpy(&entry, layout.bytes.data() + at, sizeof entry);
+    if (entry.d_tag == tag) return at;
+  }
+  return 0;
+}
+
+template <typename T>
+std::string Patched(std::string bytes, uint64_t at, T value) {
+  std::memcpy(&bytes[at], &value, sizeof value);
+  return bytes;
+}
+
+TEST(HostileBundles, DamagedSharedObjectsAreReportedAndTheOthersListed) {
+  std::string plugins = PluginsWithGlintora();
+  ElfLayout object = GlintoraObject(plugins);
+  ASSERT_NE(object.dynamic, 0u);
+  ASSERT_NE(object.firstRelocation, 0u);
+  const std::string& so = object.bytes;
+  Elf64_Ehdr header;
+  std::memcpy(&header, so.data(), sizeof header);
+  // Without section headers a cut shows in the segments.
+  std::string unsectioned = Patched<Elf64_Half>(so, offsetof(Elf64_Ehdr, e_shnum), 0);
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"Empty", "", "not an ELF file"},
+      {"Text", "#!/bin/sh\n", "not an ELF file"},
+      {"CutInHeader", so.substr(0, 40), "the file ends inside its header"},
+      {"CutBeforeHeaders", so.substr(0, 80), "the program headers lie past the end"},
+      {"CutInHalf", so.substr(0, so.size() / 2), "truncated"},
+      {"CutBeforeEnd", so.substr(0, so.size() - 1), "truncated"},
+      {"CutSegment", unsectioned.substr(0, object.dynamic + 8), "a segment lies past the end"},
+      {"OtherClass", Patched<unsigned char>(so, EI_CLASS, ELFCLASS32), "not a 64-bit object"},
+      {"OtherMachine", Patched<Elf64_Half>(so, offsetof(Elf64_Ehdr, e_machine), EM_SPARC), "another machine"},
+      {"Executable", Patched<Elf64_Half>(so, offsetof(Elf64_Ehdr, e_type), ET_EXEC), "not a shared object"},
+      {"HugeHeaderCount", Patched<Elf64_Half>(so, offsetof(Elf64_Ehdr, e_phnum), 0xFFFF), "damaged header"},
+      {"FarHeaders", Patched<Elf64_Off>(so, offsetof(Elf64_Ehdr, e_phoff), ~Elf64_Off{0} - 8),
+       "the program headers lie past the end"},
+      {"FarStrings", Patched<Elf64_Addr>(so, DynamicEntry(object, DT_STRTAB) + 8, Elf64_Addr{1} << 40),
+       "damaged dynamic table"},
+      // A relocation that writes outside the object: only the loader finds
+      // it, in the child process the host loads every object in first.
+      {"FarRelocation", Patched<Elf64_Addr>(so, object.firstRelocation, Elf64_Addr{1} << 46),
+       "damaged: the dynamic loader"},
+  };
+  for (const auto& c : cases) {
+    std::string bundle = AddBundle(plugins, c.name);
+    WriteText(bundle + "/Contents/Linux/" + c.name + ".so", c.bytes);
+  }
+  RunResult run = RunHost({"list", "--plugins", plugins});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("Glintora  2.0.0  17 parameters"), std::string::npos) << run.out << run.err;
+  for (const auto& c : cases) {
+    std::string line = std::string("quorelite: ") + c.name + ": cannot load ";
+    size_t at = run.err.find(line);
+    ASSERT_NE(at, std::string::npos) << c.name << "\n" << run.err;
+    std::string rest = run.err.substr(at, run.err.find('\n', at) - at);
+    EXPECT_NE(rest.find(c.reason), std::string::npos) << rest;
+  }
 }
 
 bool IsPng(const std::string& bytes) { return bytes.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) == 0; }

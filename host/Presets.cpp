@@ -68,6 +68,10 @@ void ApplyPreset(Panel& panel, const BundleInfo& bundle, const std::string& name
   std::string path = PresetFolder(bundle) + chosen->entry.file;
   if (path.size() > kPresetPathLimit)
     throw HostError(bundle.name + " cannot open " + path + ": the path is longer than its 255 bytes", kExitFailure);
+  std::string unusable;
+  if (!IsPresetFile(path, unusable))
+    throw HostError(bundle.name + " cannot apply the preset \"" + name + "\" from " + path + ": " + unusable,
+                    kExitFailure);
   const Panel::Control* control = panel.ControlOf(chosen->browserParam);
   if (!control || !control->shown)
     throw HostError(bundle.name + ": the browser of \"" + chosen->section + "\" is not in the panel", kExitFailure);

@@ -8,6 +8,7 @@
 #include "ReadParams.h"
 #include "Utils.h"
 #include "platform/Appearance.h"
+#include "platform/Files.h"
 #include "platform/QuickDraw.h"
 
 namespace {
@@ -24,7 +25,8 @@ const RGBColor kStripGrey{0xE800, 0xE800, 0xE800};
 template <size_t N>
 bool JoinPath(char (&into)[N], const char* dir, const char* name) {
   into[0] = 0;
-  if (!name || !name[0]) return false;
+  // A list names files of its own preset folder only.
+  if (!platform::NamesInsideFolder(name)) return false;
   int length = std::snprintf(into, N, "%s%s", dir, name);
   if (length < 0 || static_cast<size_t>(length) >= N) {
     into[0] = 0;

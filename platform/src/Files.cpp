@@ -76,4 +76,16 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& cont
   return ok;
 }
 
+bool NamesInsideFolder(const char* name) {
+  if (!name || !name[0] || name[0] == '/') return false;
+  for (const char* component = name; *component;) {
+    const char* end = std::strchr(component, '/');
+    size_t length = end ? static_cast<size_t>(end - component) : std::strlen(component);
+    if (length == 2 && component[0] == '.' && component[1] == '.') return false;
+    if (!end) break;
+    component = end + 1;
+  }
+  return true;
+}
+
 }  // namespace platform

@@ -388,4 +388,42 @@ TEST(HostilePngInput, APngFromAPipeOrAFifoIsReadToItsEnd) {
   EXPECT_EQ(ReadText(dir + "/from-fifo.png"), ReadText(dir + "/from-file.png"));
 }
 
+TEST(HostilePresets, OnlyPresetFilesOfThePresetFolderAreApplied) {
+  std::string plugins = PluginsWithGlintora();
+  std::string blick = plugins + "/Blick";
+  WriteText(plugins + "/outside.txt", ReadText(blick + "/twinkle.txt"));
+  WriteText(blick + "/headless.txt", "Type of blink\t4\r\n");
+  ASSERT_EQ(mkfifo((blick + "/fifo.txt").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((blick + "/fifo.bmp").c_str(), 0600), 0);
+  Shell("mkdir '" + blick + "/folder.txt'");
+  WriteText(blick + "/blick.prs", "list\r\n[Blick]\r\ntwinkle.txt fifo.bmp\r\n../outside.txt twinkle.bmp\r\n" +
+                                      plugins + "/outside.txt twinkle.bmp\r\nheadless.txt twinkle.bmp\r\n"
+                                      "fifo.txt twinkle.bmp\r\nfolder.txt twinkle.bmp\r\n");
+  const struct {
+    const char* preset;
+    int status;
+    const char* reason;
+  } cases[] = {
+      {"twinkle", 0, ""},  // its thumbnail a fifo: drawn empty, nothing waits
+      {"outside", 2, "no preset named"},
+      {"headless", 1, "does not begin with \"Glimmerforge parameters\""},
+      {"fifo", 1, "not a regular file"},
+      {"folder", 1, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    RunResult run = RunHost({"params", "Glintora", "--plugins", plugins, "--preset", c.preset});
+    EXPECT_EQ(run.status, c.status) << c.preset << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.preset << run.err;
+  }
+  // The list itself a fifo: the panel's browser is empty, the host says why.
+  std::remove((blick + "/blick.prs").c_str());
+  ASSERT_EQ(mkfifo((blick + "/blick.prs").c_str(), 0600), 0);
+  RunResult panel = RunHost({"panel", "Glintora", "--plugins", plugins, "--output", plugins + "/../panel.png"});
+  EXPECT_EQ(panel.status, 0) << panel.err;
+  RunResult listed = RunHost({"params", "Glintora", "--plugins", plugins, "--preset", "twinkle"});
+  EXPECT_EQ(listed.status, 1);
+  EXPECT_NE(listed.err.find("cannot read its preset list"), std::string::npos) << listed.err;
+  EXPECT_NE(listed.err.find("not a regular file"), std::string::npos) << listed.err;
+}
+
 }  // namespace

@@ -23,4 +23,8 @@ QUORELITE_PLATFORM_API FILE* OpenRegularFile(const char* path);
 QUORELITE_PLATFORM_API bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& contents,
                                             std::string& error);
 
+// Whether name, relative to a folder, names something inside it: not empty,
+// not absolute, and no component of it "..".
+QUORELITE_PLATFORM_API bool NamesInsideFolder(const char* name);
+
 }  // namespace platform

@@ -41,6 +41,9 @@ function(quorelite_add_plugin)
   set(bundle ${folder}/${P_NAME}.plugin)
   add_library(${target} MODULE ${P_SOURCES})
   target_link_libraries(${target} PRIVATE ${P_LIBS} quorelite-platform)
+  if(QUORELITE_FAULT_HOOK)
+    target_link_libraries(${target} PRIVATE quorelite-allocation-interposer)
+  endif()
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     OUTPUT_NAME ${P_NAME}

@@ -9,6 +9,7 @@
 
 #include "Bezier.h"
 #include "FrameState.h"
+#include "LowMemory.h"
 #include "Utils.h"
 #include "platform/MemoryManager.h"
 
@@ -296,6 +297,7 @@ bool CMeshBuilder::GoBorder(int width, int height, int rowbytes, unsigned char* 
     outPoints = reinterpret_cast<TPointSimple*>(NewPtr(static_cast<Size>(pointCount * sizeof(TPointSimple))));
     outRibs = reinterpret_cast<TRibSimple*>(NewPtr(static_cast<Size>(ribCount * sizeof(TRibSimple))));
     if (!outPoints || !outRibs) {
+      NoteLowMemory();
       DisposePtr(reinterpret_cast<Ptr>(outPoints));
       DisposePtr(reinterpret_cast<Ptr>(outRibs));
       outPoints = nullptr;
@@ -328,6 +330,7 @@ bool CMeshBuilder::GoBorder(int width, int height, int rowbytes, unsigned char* 
     return false;
   } catch (const std::bad_alloc&) {
     // The point and line containers: no exception leaves the plug-in.
+    NoteLowMemory();
     _Logf(kMemoryError);
     return false;
   }
@@ -345,6 +348,7 @@ void ConvertTPointSimple_2_IP(int& nPoints, int& nRibs, TPointSimple* points, TR
   ipPoints = reinterpret_cast<IPPoint*>(NewPtr(static_cast<Size>(static_cast<size_t>(nPoints) * sizeof(IPPoint))));
   if (!ipRibs || !ipPoints) {
     // Without both arrays there is no contour; the sampler then gives 0.
+    NoteLowMemory();
     DisposePtr(reinterpret_cast<Ptr>(ipRibs));
     DisposePtr(reinterpret_cast<Ptr>(ipPoints));
     ipRibs = nullptr;
@@ -411,11 +415,19 @@ void PrepareMeshBuilder(int width, int height, unsigned char* mask, float scale)
     NipPoint = NipRib = 0;
     return;
   }
-  CMeshBuilder builder;
   int nPoints = 0, nRibs = 0;
   TPointSimple* points = nullptr;
   TRibSimple* ribs = nullptr;
-  if (builder.GoBorder(width, height, width, mask, 1.0f, StepForScale(scale), nPoints, nRibs, points, ribs)) {
+  bool traced = false;
+  try {
+    // The builder's containers take memory as it is made.
+    CMeshBuilder builder;
+    traced = builder.GoBorder(width, height, width, mask, 1.0f, StepForScale(scale), nPoints, nRibs, points, ribs);
+  } catch (const std::bad_alloc&) {
+    NoteLowMemory();
+    _Logf(kMemoryError);
+  }
+  if (traced) {
     NipPoint = nPoints;
     NipRib = nRibs;
     ConvertTPointSimple_2_IP(nPoints, nRibs, points, ribs, ipPoint, ipRib, 0, 0);

@@ -289,7 +289,7 @@ int RunQuorelite(const std::vector<std::string>& arguments, std::ostream& out, s
     return error.status();
   } catch (const std::bad_alloc&) {
     err << "quorelite: out of memory\n";
-    return kExitFailure;
+    return kExitOutOfMemory;
   }
 }
 

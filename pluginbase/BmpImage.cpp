@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "LowMemory.h"
 #include "PluginVariant.h"
 #include "Utils.h"
 #include "platform/Files.h"
@@ -77,7 +78,10 @@ bool RowsFitInFile(FILE* file, const TBmpHeader& header, size_t paletteEnd) {
 unsigned char* ReadRows(FILE* file, const TBmpHeader& header) {
   size_t bytes = header.rowBytes * static_cast<size_t>(header.height);
   unsigned char* rows = reinterpret_cast<unsigned char*>(NewPtr(static_cast<Size>(bytes)));
-  if (!rows) return nullptr;
+  if (!rows) {
+    NoteLowMemory();
+    return nullptr;
+  }
   if (!ReadAt(file, static_cast<long>(header.offBits), rows, bytes)) {
     DisposePtr(reinterpret_cast<Ptr>(rows));
     return nullptr;
@@ -140,6 +144,7 @@ void TBmpColor::Construct(const char* path) {
   if (ReadBmpHeader(file, header)) {
     size_t count = static_cast<size_t>(header.width) * static_cast<size_t>(header.height) * 3;
     uint16_t* pixels = reinterpret_cast<uint16_t*>(NewPtr(static_cast<Size>(count * sizeof(uint16_t))));
+    if (!pixels) NoteLowMemory();
     if (pixels) {
       bool ok = ForEachPixel(file, header, "UNSUPPORTED BMP FORMAT",
                              [&](int32_t c, int32_t r, unsigned char red, unsigned char green, unsigned char blue) {
@@ -192,6 +197,7 @@ void ReadBmpFileGray(const char* path, unsigned char** data, int* width, int* he
   if (ReadBmpHeader(file, header)) {
     size_t count = static_cast<size_t>(header.width) * static_cast<size_t>(header.height);
     unsigned char* grey = reinterpret_cast<unsigned char*>(NewPtr(static_cast<Size>(count)));
+    if (!grey) NoteLowMemory();
     if (grey) {
       bool ok = ForEachPixel(file, header, "ERROR!!! Unsupported BitCount!",
                              [&](int32_t c, int32_t r, unsigned char red, unsigned char green, unsigned char blue) {

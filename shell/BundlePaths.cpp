@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "LowMemory.h"
 #include "MessageBox.h"
 #include "PluginDescriptor.h"
 #include "Utils.h"
@@ -79,7 +81,11 @@ char* URLEncode2(const char* text) {
   size_t blanks = 0, length = 0;
   for (const char* c = text; *c; ++c, ++length)
     if (*c == ' ') ++blanks;
-  char* encoded = new char[length + 2 * blanks + 1];
+  char* encoded = new (std::nothrow) char[length + 2 * blanks + 1];
+  if (!encoded) {
+    NoteLowMemory();
+    return nullptr;  // counts as empty
+  }
   char* out = encoded;
   for (const char* c = text; *c; ++c) {
     if (*c == ' ') {

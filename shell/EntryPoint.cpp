@@ -1,11 +1,13 @@
 #include "EntryPoint.h"
 
 #include <cstdio>
+#include <new>
 
 #include "About.h"
 #include "BmpRaster.h"
 #include "BundlePaths.h"
 #include "EffectControls.h"
+#include "LowMemory.h"
 #include "PluginDescriptor.h"
 #include "SequenceData.h"
 
@@ -58,8 +60,10 @@ PF_Err UpdateAllParams(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* pa
   return PF_Err_NONE;
 }
 
-PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                       PF_LayerDef* output, void* extra) {
+namespace {
+
+PF_Err RunCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
+                  void* extra) {
   switch (cmd) {
     case PF_Cmd_ABOUT:
       ShowAboutDlg();
@@ -95,4 +99,23 @@ PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_
     default:
       return PF_Err_NONE;
   }
+}
+
+}  // namespace
+
+PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                       PF_LayerDef* output, void* extra) {
+  _LowMemory = 0;
+  PF_Err err;
+  // No exception leaves the plug-in: every allocation is checked where it is
+  // made, and this is the last guard.
+  try {
+    err = RunCommand(cmd, in_data, out_data, params, output, extra);
+  } catch (const std::bad_alloc&) {
+    err = PF_Err_OUT_OF_MEMORY;
+  } catch (...) {
+    err = PF_Err_INTERNAL_STRUCT_DAMAGED;
+  }
+  if (err == PF_Err_NONE && _LowMemory) err = PF_Err_OUT_OF_MEMORY;
+  return err;
 }

@@ -9,6 +9,7 @@
 #include <locale.h>
 
 #include "HostSuites.h"
+#include "LowMemory.h"
 #include "RenderState.h"
 #include "platform/Files.h"
 #include "platform/MemoryManager.h"
@@ -200,6 +201,7 @@ TScanStart BeginScan(const char* path) {
     }
   }
   std::fclose(file);
+  if (result == kScanNoMemory && size >= 0 && size <= kMaxScanFile) NoteLowMemory();
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "BundlePaths.h"
+#include "LowMemory.h"
 #include "ReadParams.h"
 #include "Utils.h"
 #include "platform/Appearance.h"
@@ -141,6 +142,7 @@ void CWizard::ParseWizard(const char* section) {
   }
   nails = new (std::nothrow) CNails[count];
   if (!nails) {
+    NoteLowMemory();
     count = 0;
     return;
   }

@@ -118,7 +118,14 @@ BundleInfo ReadBundle(const std::string& bundleFolder) {
     if (errno == ENOENT) throw HostError(bundleFolder + ": no Contents/Info.plist");
     throw HostError(bundleFolder + ": cannot read Contents/Info.plist (" + error + ")");
   }
+  BundleInfo bundle = ParseBundlePlist(bundleFolder, plist);
+  if (!IsFile(bundle.executable))
+    throw HostError(bundleFolder + ": missing Contents/Linux/" +
+                    bundle.executable.substr(bundle.executable.rfind('/') + 1));
+  return bundle;
+}
 
+BundleInfo ParseBundlePlist(const std::string& bundleFolder, const std::string& plist) {
   BundleInfo bundle;
   bundle.folder = Absolute(bundleFolder);
   bundle.identifier = PlistString(plist, "CFBundleIdentifier");
@@ -132,7 +139,6 @@ BundleInfo ReadBundle(const std::string& bundleFolder) {
   if (bundle.identifier.empty()) throw HostError(bundleFolder + ": Info.plist has no CFBundleIdentifier");
   if (!IsPlainFileName(executable)) throw HostError(bundleFolder + ": Info.plist names no usable CFBundleExecutable");
   bundle.executable = bundle.folder + "/Contents/Linux/" + executable;
-  if (!IsFile(bundle.executable)) throw HostError(bundleFolder + ": missing Contents/Linux/" + executable);
   bundle.presetList = PlistString(plist, "QuorelitePresetList");
   if (!bundle.presetList.empty()) {
     if (bundle.presetList[0] == '/' || bundle.presetList.find("..") != std::string::npos)

@@ -25,12 +25,7 @@ void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()),
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+std::string ReadText(const std::string& path) { return hosttest::ReadFile(path); }
 
 // A plug-ins folder in the scratch folder with a copy of Glintora and its
 // presets, the sound bundle every case sits beside.
@@ -258,25 +253,8 @@ TEST(HostileOutputs, StreamsAreWrittenThroughAndNothingElseIsReplaced) {
   Shell("test -z \"$(ls '" + dir + "' | grep -v '^out.png.partial$' | grep partial)\"");
 }
 
-uint32_t Crc32(const std::string& bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char byte : bytes) {
-    crc ^= byte;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-std::string BigEndian(uint32_t value) {
-  return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-                     static_cast<char>(value)};
-}
-
-// A chunk; length, when given, is what its header claims.
-std::string Chunk(const std::string& type, const std::string& data, int64_t length = -1) {
-  uint32_t claimed = length < 0 ? static_cast<uint32_t>(data.size()) : static_cast<uint32_t>(length);
-  return BigEndian(claimed) + type + data + (length < 0 ? BigEndian(Crc32(type + data)) : "");
-}
+using hosttest::BigEndian;
+using hosttest::Chunk;
 
 const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
 

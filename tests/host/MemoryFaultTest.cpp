@@ -24,13 +24,6 @@ const char* const kPlugins[] = {"Meteorine", "Sheenlace", "Glintora"};
 constexpr long kEveryOneUpTo = 600;
 constexpr long kMostRuns = 900;
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 struct Outcome {
   int status = -1;
   std::string err;
@@ -43,7 +36,7 @@ Outcome Run(const std::vector<std::string>& arguments, const std::vector<std::st
   Outcome outcome;
   outcome.status = host::RunQuorelite(arguments, out, err);
   outcome.err = err.str();
-  for (const std::string& file : outputs) outcome.outputs.push_back(ReadBytes(file));
+  for (const std::string& file : outputs) outcome.outputs.push_back(hosttest::ReadFile(file));
   return outcome;
 }
 

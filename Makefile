@@ -2,14 +2,16 @@
 # make test   set up, build with AddressSanitizer and UBSan, run every test
 # make fuzz   run every fuzz target for FUZZ_SECONDS (default 60) each
 # make bench  run the benchmarks of the release build
+# make install PREFIX=DIR  build, then install bin/quorelite and lib/quorelite/ (its plug-ins) under DIR
 
 BUILD      ?= build
 TEST_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc 2>/dev/null || echo 4)
 FUZZ_SECONDS ?= 60
+PREFIX     ?= /usr/local
 
-.PHONY: all deps build demo test fuzz bench clean
+.PHONY: all deps build demo test fuzz bench install clean
 
 all: build
 
@@ -37,6 +39,9 @@ fuzz:
 
 bench: build
 	./tools/run-bench.sh $(BUILD)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) out

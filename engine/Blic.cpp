@@ -55,6 +55,9 @@ void DrawBlic(float x, float y, float size, int r, int g, int b, float value, un
 
   float a0 = 0, a1 = 0, s0 = 0, s1 = 0, soft = 1;
   if (type == 30) {
+    // An arc of no extent has a0 = a1, which the rule below would read as
+    // the whole ring.
+    if (_AngleComplete <= 0) return;
     a0 = _AngleDirect - _AngleComplete;
     a1 = _AngleDirect + _AngleComplete;
     s0 = _AngleDirect - _AngleAlias;
@@ -156,24 +159,8 @@ void DrawBlic(float x, float y, float size, int r, int g, int b, float value, un
         p = 1 - t;
         break;
     }
-    if (moire != 0) {
-      _GaloPatternType = 3;
-      float d = DistAng(dist, theta);
-      float P = d < 10 ? 15 - d : 5.0f;
-      p *= P * 0.1f * moire + 1 - moire;
-    }
-    if (rainbow) {
-      const float A = std::fabs(_Rainbow);
-      const float u = type == 4 ? std::fabs(rho - lo) * 10 + 1 : 5 * rho;
-      float S = pS + 2 * u * A;
-      if (S > 240) S = 240;
-      if (S < 100) S = 100;
-      const float u4 = u / 4;
-      float L = pL - A * (u4 * u4);
-      if (L < 120) L = 120;
-      float H = pH + _Rainbow * (u4 * u4);
-      HLS2RGB(static_cast<int>(H), static_cast<int>(L), static_cast<int>(S), pR, pG, pB);
-    }
+    if (moire != 0) p *= MoireFactor(dist, theta, moire);
+    if (rainbow) GlintRainbow(type == 4 ? std::fabs(rho - lo) * 10 + 1 : 5 * rho);
     float w = p * transparency;
     if (!(w > 0)) w = 0;
     if (w > 1) w = 1;

@@ -31,6 +31,29 @@ inline float Theta(float dx, float dy, float dist) {
   return dx < 0 ? 3.141592f : 0.0f;
 }
 
+// The glint's rainbow at u: the current colour's HLS base (pH, pL, pS)
+// turned by _Rainbow, into pR, pG, pB.
+inline void GlintRainbow(float u) {
+  const float A = std::fabs(_Rainbow);
+  float S = pS + 2 * u * A;
+  if (S > 240) S = 240;
+  if (S < 100) S = 100;
+  const float u4 = u / 4;
+  float L = pL - A * (u4 * u4);
+  if (L < 120) L = 120;
+  float H = pH + _Rainbow * (u4 * u4);
+  HLS2RGB(static_cast<int>(H), static_cast<int>(L), static_cast<int>(S), pR, pG, pB);
+}
+
+// The moire factor of a glint or ring pixel at dist and theta: the spokes'
+// pattern (type 3) weighted by moire.
+inline float MoireFactor(float dist, float theta, float moire) {
+  _GaloPatternType = 3;
+  float d = DistAng(dist, theta);
+  float P = d < 10 ? 15 - d : 5.0f;
+  return P * 0.1f * moire + 1 - moire;
+}
+
 // The pattern value P of a halo or star pixel; unknown types keep the
 // previous pixel's value.
 inline float PatternValue(int pattern, float dist, float theta, float cx, float cy, float previous) {

@@ -212,7 +212,7 @@ void VectorRay::RenderPixelKonchik(float a, float b, float c, float l2, float L,
   SetGetPixel(static_cast<int>(px), static_cast<int>(py), coverage * (_Deep ? 32768.0f : 255.0f));
 }
 
-void VectorRay::Draw(int r, int g, int b) {
+void SetRayColour(int r, int g, int b) {
   pR = r;
   pG = g;
   pB = b;
@@ -222,7 +222,13 @@ void VectorRay::Draw(int r, int g, int b) {
     pB0 = b;
     RGB2HLS(r, g, b, pH, pL, pS);
   }
-  // A ray of no length has no along-ray distance: it draws nothing.
-  if (length == 0 || !vertices) return;
+}
+
+void VectorRay::Draw(int r, int g, int b) {
+  SetRayColour(r, g, b);
+  // A ray of no length has no along-ray distance, and one of negative
+  // length is flipped through its base: its span is empty, but its edge
+  // bands would still be drawn at full strength. Neither draws anything.
+  if (length <= 0 || !vertices) return;
   FillColorSmooth();
 }

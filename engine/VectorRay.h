@@ -84,3 +84,7 @@ class VectorRay {
   }
   const float* Vertex(int i) const { return vertices + 3 * i; }
 };
+
+// The current colour of a ray: pR, pG, pB, and with the rainbow on its HLS
+// base pH, pL, pS (the colour also kept in pR0, pG0, pB0).
+void SetRayColour(int r, int g, int b);

@@ -106,7 +106,12 @@ std::string PlistString(const std::string& plist, const std::string& key) {
 std::string ResolvePluginsFolder(const std::string& given) {
   std::string folder = given;
   if (folder.empty()) folder = GetSetting(platform::kPluginsFolder);
-  if (folder.empty()) folder = ProgramFolder() + "/../plugins";
+  if (folder.empty()) {
+    // The build's bin/ and plugins/, or an installed bin/ and lib/quorelite/plugins/.
+    folder = ProgramFolder() + "/../plugins";
+    std::string installed = ProgramFolder() + "/../lib/quorelite/plugins";
+    if (!IsDirectory(folder) && IsDirectory(installed)) folder = installed;
+  }
   if (!IsDirectory(folder)) throw HostError("plug-ins folder not found: " + folder);
   return Absolute(folder);
 }

@@ -35,7 +35,8 @@ struct BundleInfo {
 std::vector<BundleInfo::Browser> ParsePresetBrowsers(const std::string& text);
 
 // The plug-ins folder: the given one, else QUORELITE_PLUGINS, else the
-// plugins/ folder of the build beside the program (<exe dir>/../plugins).
+// plugins/ folder of the build beside the program (<exe dir>/../plugins),
+// else that of an installed program (<exe dir>/../lib/quorelite/plugins).
 std::string ResolvePluginsFolder(const std::string& given);
 
 // Every *.plugin bundle of the folder, sorted by name. Bundles whose

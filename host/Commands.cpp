@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -36,10 +38,10 @@ std::unique_ptr<Effect> OpenEffect(const CommandLine& line, const LayerSize& lay
   effect->Open();
   if (path) effect->ChoosePath(effect->AddPath(*path));
   std::unique_ptr<Panel> shown;
-  if (!line.preset.empty() || panel) {
+  if (!line.presets.empty() || panel) {
     effect->UpdateParamsUI();
     shown = std::make_unique<Panel>(*effect);
-    if (!line.preset.empty()) ApplyPreset(*shown, bundle, line.preset);
+    ApplyPresets(*shown, bundle, line.presets);
   }
   for (const auto& set : line.sets) effect->SetValue(set.first, set.second);
   effect->UpdateParamsUI();
@@ -138,7 +140,7 @@ void RunList(const CommandLine& line, std::ostream& out, std::ostream& err) {
   std::vector<BundleInfo> bundles = FindBundles(folder, &skipped);
   for (const std::string& reason : skipped) err << "quorelite: skipped " << reason << "\n";
   if (bundles.empty()) err << "quorelite: no plug-ins in " << folder << "\n";
-  bool failed = !skipped.empty();
+  int status = skipped.empty() ? kExitSuccess : kExitFailure;
   for (const BundleInfo& bundle : bundles) {
     try {
       Effect effect(bundle, LoadBundle(bundle), LayerSize());
@@ -148,10 +150,10 @@ void RunList(const CommandLine& line, std::ostream& out, std::ostream& err) {
           << " parameters\n";
     } catch (const HostError& error) {
       err << "quorelite: " << error.what() << "\n";
-      failed = true;
+      status = std::max(status, error.status());
     }
   }
-  if (failed) throw HostError("some plug-ins could not be listed", kExitFailure);
+  if (status != kExitSuccess) throw HostError("some plug-ins could not be listed", status);
 }
 
 void RunParams(const CommandLine& line, std::ostream& out) {
@@ -259,15 +261,26 @@ void RunPanel(const CommandLine& line, std::ostream&) {
 
 void RunPresets(const CommandLine& line, std::ostream& out) {
   BundleInfo bundle = FindEffect(ResolvePluginsFolder(line.plugins), line.effect);
-  for (const PresetChoice& preset : ListPresets(bundle))
-    out << preset.name << "  " << preset.section << "  " << preset.entry.file << "\n";
+  std::vector<PresetChoice> presets = ListPresets(bundle);
+  std::vector<std::array<std::string, 4>> rows = {{"name", "browser", "file", "comment"}};
+  for (const PresetChoice& preset : presets)
+    rows.push_back({preset.name, preset.section, preset.entry.file, PresetComment(bundle, preset)});
+  size_t widths[3] = {0, 0, 0};
+  for (const auto& row : rows)
+    for (size_t c = 0; c < 3; ++c) widths[c] = std::max(widths[c], row[c].size());
+  for (const auto& row : rows) {
+    std::string text;
+    for (size_t c = 0; c < 3; ++c) text += row[c] + std::string(widths[c] - row[c].size() + 2, ' ');
+    text += row[3];
+    out << text.substr(0, text.find_last_not_of(' ') + 1) << "\n";
+  }
 }
 
 int RunQuorelite(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   try {
     CommandLine line = ParseCommandLine(arguments);
     if (line.command == "help") {
-      out << UsageText();
+      out << UsageText(line.topic);
     } else if (line.command == "list") {
       RunList(line, out, err);
     } else if (line.command == "params") {

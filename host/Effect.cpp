@@ -8,7 +8,9 @@
 #include <new>
 
 #include "HostError.h"
+#include "platform/CoreFoundation.h"
 #include "platform/MemoryManager.h"
+#include "platform/Settings.h"
 
 namespace host {
 namespace {
@@ -217,7 +219,16 @@ void Effect::Open() {
 
 void Effect::GlobalSetup() {
   globalOpen_ = true;
+  platform::TakeMissedBundleIdentifiers();
   CallOrThrow(PF_Cmd_GLOBAL_SETUP, "global setup", nullptr, nullptr);
+  // A plug-in that cannot find its bundle carries on without its banner,
+  // pictures and presets; that is a setting to mend, not a success.
+  std::vector<std::string> missed = platform::TakeMissedBundleIdentifiers();
+  if (!missed.empty())
+    throw HostError(bundle_.name + ": bundle identifier \"" + missed.front() +
+                    "\" not found (the plug-in looks itself up by it; its Info.plist says \"" +
+                    bundle_.identifier + "\"): QUORELITE_BUNDLE_DOMAIN, now \"" +
+                    GetSetting(platform::kBundleDomain) + "\", must be the domain the bundles were built with");
 }
 
 void Effect::ParamsSetup() {

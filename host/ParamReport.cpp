@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iomanip>
 #include <sstream>
+#include <vector>
 
 namespace host {
 namespace {
@@ -121,15 +121,12 @@ std::string TextValue(const Parameter& parameter, bool dflt, const LayerSize& la
       const PF_Pixel& p = dflt ? def.u.cd.dephault : def.u.cd.value;
       return std::to_string(p.red) + "," + std::to_string(p.green) + "," + std::to_string(p.blue);
     }
-    case PF_Param_POINT: {
+    case PF_Param_POINT:
+      // In percent of the layer, as --set takes it; the value is held in
+      // pixels, the default as registered.
       if (dflt) return FormatFixed(def.u.td.x_dephault) + "," + FormatFixed(def.u.td.y_dephault) + " %";
-      // Pixels, and the percent a --set takes.
-      double x = def.u.td.x_value / 65536.0, y = def.u.td.y_value / 65536.0;
-      std::ostringstream text;
-      text << FormatFixed(def.u.td.x_value) << "," << FormatFixed(def.u.td.y_value) << " px ("
-           << std::setprecision(4) << x * 100.0 / layer.width << "," << y * 100.0 / layer.height << " %)";
-      return text.str();
-    }
+      return FormatPercent(def.u.td.x_value, layer.width) + "," + FormatPercent(def.u.td.y_value, layer.height) +
+             " %";
     case PF_Param_POPUP: {
       A_long value = dflt ? def.u.pd.dephault : def.u.pd.value;
       std::string name = ChoiceName(parameter, value);
@@ -162,7 +159,7 @@ std::string TextRange(const Parameter& parameter) {
     }
     case PF_Param_NO_DATA:
       if (def.ui_flags & PF_PUI_CONTROL)
-        return "custom control " + std::to_string(def.ui_width) + "x" + std::to_string(def.ui_height);
+        return "control " + std::to_string(def.ui_width) + "x" + std::to_string(def.ui_height);
       return "";
     default:
       return "";
@@ -170,7 +167,52 @@ std::string TextRange(const Parameter& parameter) {
 }
 
 std::string Padded(const std::string& text, size_t width) {
-  return text.size() >= width ? text + " " : text + std::string(width - text.size(), ' ');
+  return text.size() >= width ? text + "  " : text + std::string(width - text.size(), ' ');
+}
+
+// The kind of value in the words of the usage's "values of --set".
+const char* KindName(const Parameter& parameter) {
+  switch (parameter.def.param_type) {
+    case PF_Param_LAYER: return "layer";
+    case PF_Param_SLIDER: return "slider";
+    case PF_Param_FIX_SLIDER: return "fixed";
+    case PF_Param_ANGLE: return "angle";
+    case PF_Param_CHECKBOX: return "checkbox";
+    case PF_Param_COLOR: return "colour";
+    case PF_Param_POINT: return "point";
+    case PF_Param_POPUP: return "popup";
+    case PF_Param_FLOAT_SLIDER: return "float";
+    case PF_Param_PATH: return "path";
+    case PF_Param_GROUP_START: return "group";
+    case PF_Param_NO_DATA: return (parameter.def.ui_flags & PF_PUI_CONTROL) ? "custom" : "";
+    default: return "";
+  }
+}
+
+// The table is for a terminal of this many columns.
+constexpr size_t kTableWidth = 100;
+// Wider values and defaults run past their columns.
+constexpr size_t kValueColumnLimit = 24;
+
+// text cut into lines of at most width, after a "|" or at a blank where it
+// can be.
+std::vector<std::string> Wrapped(const std::string& text, size_t width) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (text.size() - start > width) {
+    size_t cut = std::string::npos;
+    for (char mark : {'|', ' '}) {
+      for (size_t k = start + width; k > start && cut == std::string::npos; --k)
+        if (mark == '|' ? text[k - 1] == '|' : text[k] == ' ') cut = k;
+      if (cut != std::string::npos) break;
+    }
+    if (cut == std::string::npos) cut = start + width;
+    lines.push_back(text.substr(start, cut - start));
+    start = cut;
+    while (start < text.size() && text[start] == ' ') ++start;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
 }
 
 }  // namespace
@@ -184,25 +226,54 @@ void PrintParamTable(std::ostream& out, const Effect& effect) {
   const auto& parameters = effect.Parameters();
   LayerSize layer = effect.Layer();
   out << effect.Bundle().name << " " << VersionText(effect.Version()) << ", " << parameters.size()
-      << " parameters, layer " << layer.width << "x" << layer.height << "\n";
-  out << Padded("  #", 5) << Padded("type", 13) << Padded("name", 40) << Padded("value", 34) << Padded("default", 22)
-      << Padded("state", 9) << "range\n";
+      << " parameters, layer " << layer.width << "x" << layer.height << "; points in percent of the layer\n";
+  struct Row {
+    std::string index, kind, name, value, dflt, state, range;
+  };
+  std::vector<Row> rows;
   int depth = 0;
   for (size_t i = 0; i < parameters.size(); ++i) {
     const Parameter& parameter = parameters[i];
     PF_ParamType type = parameter.def.param_type;
     if (type == PF_Param_GROUP_END && depth > 0) --depth;
-    std::string index = std::to_string(i);
     std::string name = i == 0 ? "(input layer)" : parameter.Name();
     if (type == PF_Param_GROUP_END) name = "(end of group)";
-    name = std::string(2 * depth, ' ') + name;
-    std::string row = Padded(std::string(3 - std::min<size_t>(3, index.size()), ' ') + index, 5) +
-                      Padded(TypeName(type), 13) + Padded(name, 40) + Padded(TextValue(parameter, false, layer), 34) +
-                      Padded(TextValue(parameter, true, layer), 22) +
-                      Padded(parameter.Disabled() ? "disabled" : "", 9) + TextRange(parameter);
-    out << row.substr(0, row.find_last_not_of(' ') + 1) << "\n";
+    rows.push_back({std::to_string(i), KindName(parameter), std::string(2 * depth, ' ') + name,
+                    TextValue(parameter, false, layer), TextValue(parameter, true, layer),
+                    parameter.Disabled() ? "disabled" : "", TextRange(parameter)});
     if (type == PF_Param_GROUP_START) ++depth;
   }
+  const Row heading{"#", "type", "name", "value", "default", "state", "range"};
+  size_t widths[5] = {3, 0, 0, 0, 0};
+  bool anyState = false;
+  auto measure = [&](const Row& row) {
+    widths[1] = std::max(widths[1], row.kind.size());
+    widths[2] = std::max(widths[2], row.name.size());
+    widths[3] = std::max(widths[3], std::min(row.value.size(), kValueColumnLimit));
+    widths[4] = std::max(widths[4], std::min(row.dflt.size(), kValueColumnLimit));
+    anyState = anyState || (&row != &heading && !row.state.empty());
+  };
+  measure(heading);
+  for (const Row& row : rows) measure(row);
+  const size_t nameColumn = widths[0] + 2 + widths[1] + 2;
+  const size_t rangeColumn = nameColumn + widths[2] + 2 + widths[3] + 2 + widths[4] + 2 + (anyState ? 10 : 0);
+  auto print = [&](const Row& row) {
+    std::string line = std::string(widths[0] - std::min(widths[0], row.index.size()), ' ') + row.index + "  " +
+                       Padded(row.kind, widths[1] + 2) + Padded(row.name, widths[2] + 2) +
+                       Padded(row.value, widths[3] + 2) + Padded(row.dflt, widths[4] + 2);
+    if (anyState) line += Padded(row.state, 10);
+    line = line.substr(0, line.find_last_not_of(' ') + 1);
+    if (!row.range.empty() && line.size() + 2 <= rangeColumn && rangeColumn + row.range.size() <= kTableWidth) {
+      line = Padded(line, rangeColumn) + row.range;
+    } else if (!row.range.empty()) {
+      // What does not fit goes below, under the name.
+      for (const std::string& part : Wrapped(row.range, kTableWidth - nameColumn - 2))
+        line += "\n" + std::string(nameColumn + 2, ' ') + part;
+    }
+    out << line << "\n";
+  };
+  print(heading);
+  for (const Row& row : rows) print(row);
 }
 
 void PrintParamJson(std::ostream& out, const Effect& effect) {
@@ -218,6 +289,9 @@ void PrintParamJson(std::ostream& out, const Effect& effect) {
         << ", \"name\": " << JsonString(parameter.Name()) << ", \"value\": " << value << ", \"default\": " << dflt
         << ", \"valid_min\": " << range[0] << ", \"valid_max\": " << range[1] << ", \"slider_min\": " << range[2]
         << ", \"slider_max\": " << range[3];
+    if (def.param_type == PF_Param_POINT)
+      out << ", \"percent\": [" << FormatPercent(def.u.td.x_value, effect.Layer().width) << ", "
+          << FormatPercent(def.u.td.y_value, effect.Layer().height) << "]";
     if (def.param_type == PF_Param_POPUP) {
       out << ", \"choices\": [";
       for (size_t k = 0; k < parameter.choices.size(); ++k)

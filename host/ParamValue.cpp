@@ -17,23 +17,24 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::string Trim(const std::string& text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 std::vector<std::string> SplitList(const std::string& text) {
   std::vector<std::string> parts;
   size_t start = 0;
   while (true) {
     size_t comma = text.find(',', start);
-    parts.push_back(Trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+    parts.push_back(TrimBlanks(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
   return parts;
+}
+
+// text without a trailing unit (with or without a blank before it), as the
+// parameter table shows values: "15 deg", "50 %".
+std::string WithoutUnit(const std::string& text, const std::string& unit) {
+  if (text.size() > unit.size() && EqualsIgnoringCase(text.substr(text.size() - unit.size()), unit))
+    return TrimBlanks(text.substr(0, text.size() - unit.size()));
+  return text;
 }
 
 [[noreturn]] void Fail(const Parameter& parameter, const std::string& text, const std::string& expected) {
@@ -52,6 +53,13 @@ bool ToFixed(double value, PF_Fixed& fixed) {
 std::string FixedRange(PF_Fixed low, PF_Fixed high) { return FormatFixed(low) + " to " + FormatFixed(high); }
 
 }  // namespace
+
+std::string TrimBlanks(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
 
 std::string Parameter::Name() const { return def.param_type == PF_Param_GROUP_END ? std::string() : def.name; }
 
@@ -137,10 +145,22 @@ std::string FormatFixed(PF_Fixed value) {
   return text;
 }
 
+std::string FormatPercent(PF_Fixed pixels, int side) {
+  double exact = pixels / 65536.0 * 100.0 / side;
+  char text[64];
+  for (int decimals = 0; decimals <= 9; ++decimals) {
+    std::snprintf(text, sizeof text, "%.*f", decimals, exact);
+    PF_Fixed back;
+    if (ToFixed(std::strtod(text, nullptr) / 100.0 * side, back) && back == pixels) break;
+  }
+  if (std::strcmp(text, "-0") == 0) return "0";
+  return text;
+}
+
 void SetValueFromText(Parameter& parameter, const std::string& rawText, const LayerSize& layer,
                       const std::vector<PF_PathID>& pathIds) {
   PF_ParamDef& def = parameter.def;
-  const std::string text = Trim(rawText);
+  const std::string text = TrimBlanks(rawText);
   switch (def.param_type) {
     case PF_Param_SLIDER: {
       long long number;
@@ -163,7 +183,7 @@ void SetValueFromText(Parameter& parameter, const std::string& rawText, const La
     case PF_Param_ANGLE: {
       double degrees;
       PF_Fixed fixed;
-      if (!ParseDecimal(text, degrees) || !ToFixed(degrees, fixed)) Fail(parameter, rawText, "expected degrees");
+      if (!ParseDecimal(WithoutUnit(text, "deg"), degrees) || !ToFixed(degrees, fixed)) Fail(parameter, rawText, "expected degrees");
       def.u.ad.value = fixed;
       return;
     }
@@ -191,6 +211,7 @@ void SetValueFromText(Parameter& parameter, const std::string& rawText, const La
     }
     case PF_Param_POINT: {
       std::vector<std::string> parts = SplitList(text);
+      for (std::string& part : parts) part = WithoutUnit(part, "%");
       double percent[2];
       PF_Fixed pixels[2];
       const int size[2] = {layer.width, layer.height};
@@ -211,7 +232,16 @@ void SetValueFromText(Parameter& parameter, const std::string& rawText, const La
           return;
         }
       }
+      // "Cross 2 (5)", as the table shows it: the name and its number agree.
       long long number;
+      size_t open = text.rfind(" (");
+      if (open != std::string::npos && text.back() == ')' &&
+          ParseInteger(text.substr(open + 2, text.size() - open - 3), number) && number >= 1 &&
+          static_cast<size_t>(number) <= parameter.choices.size() &&
+          EqualsIgnoringCase(parameter.choices[number - 1], TrimBlanks(text.substr(0, open)))) {
+        def.u.pd.value = static_cast<A_long>(number);
+        return;
+      }
       if (ParseInteger(text, number) && number >= 1 && number <= def.u.pd.num_choices) {
         def.u.pd.value = static_cast<A_long>(number);
         return;
@@ -223,7 +253,9 @@ void SetValueFromText(Parameter& parameter, const std::string& rawText, const La
     }
     case PF_Param_PATH: {
       long long number;
-      if (!ParseInteger(text, number)) Fail(parameter, rawText, "expected a path id (0 for none)");
+      std::string id = EqualsIgnoringCase(text, "none") ? "0" : text;
+      if (EqualsIgnoringCase(id.substr(0, 5), "path ")) id = TrimBlanks(id.substr(5));
+      if (!ParseInteger(id, number)) Fail(parameter, rawText, "expected a path id (none or 0 for none)");
       if (number == 0) {
         def.u.path_d.path_id = 0;
         return;

@@ -34,14 +34,18 @@ struct Parameter {
 const char* TypeName(PF_ParamType type);
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b);
+// text without the blanks and tabs around it.
+std::string TrimBlanks(const std::string& text);
 
 // Splits a popup's "|" string into its named choices.
 std::vector<std::string> SplitChoices(const std::string& text);
 
 // Sets parameter's value from text in the units the user sees: popups a
-// choice name (any case) or a 1-based number up to num_choices, checkboxes
-// on/off, points x,y in percent of the layer, colours R,G,B, sliders, fixed
-// sliders and angles their numbers, paths 0 or one of pathIds. Throws
+// choice name (any case), a 1-based number up to num_choices or both as
+// "Name (n)", checkboxes on/off, points x,y in percent of the layer (a "%"
+// may follow), colours R,G,B, sliders and fixed sliders their numbers,
+// angles degrees ("deg" may follow), paths none, 0, or one of pathIds (as
+// "n" or "path n"): what the parameter table shows reads back. Throws
 // HostError naming the parameter when the text does not parse or the value
 // is outside the valid range.
 void SetValueFromText(Parameter& parameter, const std::string& text, const LayerSize& layer,
@@ -49,6 +53,9 @@ void SetValueFromText(Parameter& parameter, const std::string& text, const Layer
 
 // A 16.16 value as the shortest decimal that reads back as the same value.
 std::string FormatFixed(PF_Fixed value);
+// A point's coordinate (16.16 layer pixels) in percent of the layer's side:
+// the shortest decimal that a --set turns back into the same pixels.
+std::string FormatPercent(PF_Fixed pixels, int side);
 // A number of the command line; false for anything but a plain decimal.
 bool ParseDecimal(const std::string& text, double& value);
 bool ParseInteger(const std::string& text, long long& value);

@@ -1,5 +1,12 @@
 #include "Presets.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
 #include "HostError.h"
 #include "ParamValue.h"
 #include "platform/Files.h"
@@ -50,36 +57,50 @@ std::vector<PresetChoice> ListPresets(const BundleInfo& bundle) {
   return choices;
 }
 
-void ApplyPreset(Panel& panel, const BundleInfo& bundle, const std::string& name) {
-  std::vector<PresetChoice> choices = ListPresets(bundle);
-  const PresetChoice* chosen = nullptr;
-  for (const PresetChoice& choice : choices) {
-    if (EqualsIgnoringCase(choice.name, name) || EqualsIgnoringCase(choice.entry.file, name)) {
-      chosen = &choice;
-      break;
-    }
-  }
-  if (!chosen) {
-    std::string names;
-    for (const PresetChoice& choice : choices) names += (names.empty() ? "" : ", ") + choice.name;
-    if (names.empty()) throw HostError("no preset named \"" + name + "\": the preset list of " + bundle.name + " is empty");
-    throw HostError("no preset named \"" + name + "\" for " + bundle.name + "; there are: " + names);
-  }
-  std::string path = PresetFolder(bundle) + chosen->entry.file;
+namespace {
+
+const PresetChoice& FindPreset(const std::vector<PresetChoice>& choices, const BundleInfo& bundle,
+                               const std::string& name) {
+  for (const PresetChoice& choice : choices)
+    if (EqualsIgnoringCase(choice.name, name) || EqualsIgnoringCase(choice.entry.file, name)) return choice;
+  std::string names;
+  for (const PresetChoice& choice : choices) names += (names.empty() ? "" : ", ") + choice.name;
+  if (names.empty()) throw HostError("no preset named \"" + name + "\": the preset list of " + bundle.name + " is empty");
+  throw HostError("no preset named \"" + name + "\" for " + bundle.name + "; there are: " + names);
+}
+
+// A listed preset whose file is gone is the user's to mend: say which file.
+std::string CheckedPresetPath(const BundleInfo& bundle, const PresetChoice& choice, const std::string& name) {
+  std::string path = PresetFolder(bundle) + choice.entry.file;
   if (path.size() > kPresetPathLimit)
     throw HostError(bundle.name + " cannot open " + path + ": the path is longer than its 255 bytes", kExitFailure);
+  struct stat info;
+  errno = 0;
+  bool readable = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && std::ifstream(path, std::ios::binary);
+  if (!readable) {
+    std::string reason = errno ? std::strerror(errno) : "not a file";
+    throw HostError("the preset \"" + name + "\" of " + bundle.name + " is listed in " + ListPath(bundle) +
+                    ", but its file " + path + " cannot be read: " + reason);
+  }
+  // The plug-in asks for a refresh after any file it opens: one that is no
+  // preset would be reported applied although it changed nothing.
   std::string unusable;
   if (!IsPresetFile(path, unusable))
-    throw HostError(bundle.name + " cannot apply the preset \"" + name + "\" from " + path + ": " + unusable,
-                    kExitFailure);
-  const Panel::Control* control = panel.ControlOf(chosen->browserParam);
-  if (!control || !control->shown)
-    throw HostError(bundle.name + ": the browser of \"" + chosen->section + "\" is not in the panel", kExitFailure);
+    throw HostError("the preset \"" + name + "\" of " + bundle.name + " is listed in " + ListPath(bundle) +
+                    ", but its file " + path + " is no preset: " + unusable);
+  return path;
+}
 
-  BrowserView view(control->frame, static_cast<int>(chosen->placeCount));
-  const int place = static_cast<int>(chosen->place);
+void ClickPreset(Panel& panel, const BundleInfo& bundle, const PresetChoice& chosen, const std::string& name,
+                 const std::string& path) {
+  const Panel::Control* control = panel.ControlOf(chosen.browserParam);
+  if (!control || !control->shown)
+    throw HostError(bundle.name + ": the browser of \"" + chosen.section + "\" is not in the panel", kExitFailure);
+
+  BrowserView view(control->frame, static_cast<int>(chosen.placeCount));
+  const int place = static_cast<int>(chosen.place);
   for (size_t step = 0; !view.Shows(place); ++step) {
-    if (step > chosen->placeCount + 1)
+    if (step > chosen.placeCount + 1)
       throw HostError(bundle.name + ": the browser does not scroll to \"" + name + "\"", kExitFailure);
     int x, y;
     bool back = place < view.First();
@@ -98,6 +119,45 @@ void ApplyPreset(Panel& panel, const BundleInfo& bundle, const std::string& name
   if (!result.refresh)
     throw HostError(bundle.name + " did not apply the preset \"" + name + "\" (can it read " + path + "?)",
                     kExitFailure);
+}
+
+}  // namespace
+
+void ApplyPreset(Panel& panel, const BundleInfo& bundle, const std::string& name) {
+  ApplyPresets(panel, bundle, {name});
+}
+
+void ApplyPresets(Panel& panel, const BundleInfo& bundle, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  const std::vector<PresetChoice> choices = ListPresets(bundle);
+  std::vector<const PresetChoice*> chosen;
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const PresetChoice& choice = FindPreset(choices, bundle, names[i]);
+    for (size_t k = 0; k < chosen.size(); ++k)
+      if (chosen[k]->browserParam == choice.browserParam)
+        throw HostError("--preset " + names[k] + " and --preset " + names[i] + " are both presets of the \"" +
+                        choice.section + "\" browser of " + bundle.name + ": give one preset per browser");
+    chosen.push_back(&choice);
+    paths.push_back(CheckedPresetPath(bundle, choice, names[i]));
+  }
+  for (size_t i = 0; i < chosen.size(); ++i) ClickPreset(panel, bundle, *chosen[i], names[i], paths[i]);
+}
+
+std::string PresetComment(const BundleInfo& bundle, const PresetChoice& preset) {
+  // The comment sits at the top; a few kilobytes are plenty.
+  std::ifstream file(PresetFolder(bundle) + preset.entry.file, std::ios::binary);
+  std::string head(4096, '\0');
+  file.read(&head[0], static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(file.gcount()));
+  const std::string text = WithCrLfLineEnds(head);
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) break;
+    if (start > 0 && text[start] == ';') return TrimBlanks(text.substr(start + 1, end - start - 1));
+    start = end + 2;
+  }
+  return "";
 }
 
 BrowserView::BrowserView(const Rect& frame, int count) : frame_(frame), count_(count) {

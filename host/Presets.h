@@ -31,9 +31,20 @@ std::vector<PresetChoice> ListPresets(const BundleInfo& bundle);
 // its extension also does): scrolls its browser with the arrows until its
 // thumbnail shows, then moves the pointer onto it and clicks, so that the
 // plug-in reads the preset itself. Throws HostError (status 2) for an
-// unknown name, listing the names there are, and (status 1) when the
-// plug-in applies nothing.
+// unknown name, listing the names there are, and for a listed preset whose
+// file cannot be read, naming the file; (status 1) when the plug-in applies
+// nothing all the same.
 void ApplyPreset(Panel& panel, const BundleInfo& bundle, const std::string& name);
+
+// Applies the presets named, in the order given, at most one of each
+// browser (an emitter and a stars preset, say). Every name is checked, and
+// every file, before the first is applied: a second preset of a browser is
+// status 2, as for ApplyPreset's bad input.
+void ApplyPresets(Panel& panel, const BundleInfo& bundle, const std::vector<std::string>& names);
+
+// The preset's comment: the first comment line of its file (";" and the
+// blanks after it dropped), "" when the file has none or cannot be read.
+std::string PresetComment(const BundleInfo& bundle, const PresetChoice& preset);
 
 // Where the browser's scroll state puts things, from the control's frame:
 // the same layout and scroll rules the browser follows, so that the host

@@ -28,3 +28,18 @@ class TParamUIUpdater {
   PF_ParamDef** params_;
   const PF_ParamUtilsSuite1* suite_ = nullptr;
 };
+
+// The rules Meteorine and Beamcaster share for their emitter controls.
+struct TControlPointParams {
+  int group, start, end, controlStart, controlEnd;
+};
+// "Start" and the group's title enabled, then the points the built-in shape
+// reads (1 Point, 2 Bezier, 3 Line, 4 Polyline, 5 Circle); any other shape
+// leaves the others as they are.
+void EnableShapeControlPoints(TParamUIUpdater& ui, const TControlPointParams& points, unsigned char shape);
+// The group and every point disabled, in that order.
+void DisableControlPoints(TParamUIUpdater& ui, const TControlPointParams& points);
+// "Completeness of path" and "Shift of path": both off where the emitter has
+// no path to complete (used false); else the completeness on and the shift
+// on unless the path is whole.
+void CompletenessAndShift(TParamUIUpdater& ui, int completeness, int shift, bool used, bool whole);

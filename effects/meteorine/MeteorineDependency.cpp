@@ -46,36 +46,14 @@ void ReadControls(PF_ParamDef* params[]) {
   _HLColorType = Popup(params, kMeteorineColorSchema);
 }
 
+const TControlPointParams kControlPoints = {kMeteorineControlPoints, kMeteorineStart, kMeteorineEnd,
+                                           kMeteorineControlStart, kMeteorineControlEnd};
+
 void ControlPointsRule(TParamUIUpdater& ui) {
-  if (path == 0 && _ShapeType >= 1 && _ShapeType <= 5) {
-    ui.Enable(kMeteorineStart);
-    ui.SetUIOnly(kMeteorineControlPoints, true);
-    switch (_ShapeType) {
-      case 1:  // Point
-        ui.Disable(kMeteorineEnd);
-        ui.Disable(kMeteorineControlStart);
-        ui.Disable(kMeteorineControlEnd);
-        break;
-      case 2:  // Bezier
-      case 4:  // Polyline
-        ui.Enable(kMeteorineEnd);
-        ui.Enable(kMeteorineControlStart);
-        ui.Enable(kMeteorineControlEnd);
-        break;
-      case 3:  // Line
-        ui.Disable(kMeteorineControlStart);
-        ui.Disable(kMeteorineEnd);
-        ui.Enable(kMeteorineControlEnd);
-        break;
-      case 5:  // Circle
-        ui.Disable(kMeteorineEnd);
-        ui.Enable(kMeteorineControlStart);
-        ui.Disable(kMeteorineControlEnd);
-        break;
-    }
-  } else if (path != 0 || (_ShapeType >= 6 && _ShapeType <= 8)) {
-    for (int k = kMeteorineControlPoints; k <= kMeteorineControlEnd; ++k) ui.Disable(k);
-  }
+  if (path == 0 && _ShapeType >= 1 && _ShapeType <= 5)
+    EnableShapeControlPoints(ui, kControlPoints, _ShapeType);
+  else if (path != 0 || (_ShapeType >= 6 && _ShapeType <= 8))
+    DisableControlPoints(ui, kControlPoints);
 }
 
 void DirectionRule(TParamUIUpdater& ui) {
@@ -85,13 +63,8 @@ void DirectionRule(TParamUIUpdater& ui) {
 }
 
 void CompletenessRule(TParamUIUpdater& ui) {
-  if (path == 0 && (_ShapeType == 1 || _ShapeType == 6 || _ShapeType == 7)) {
-    ui.Disable(kMeteorineCompleteness);
-    ui.SetUIOnly(kMeteorineShift, false);
-  } else {
-    ui.Enable(kMeteorineCompleteness);
-    ui.SetUIOnly(kMeteorineShift, _EmCompleteness != 1.0f);
-  }
+  const bool used = !(path == 0 && (_ShapeType == 1 || _ShapeType == 6 || _ShapeType == 7));
+  CompletenessAndShift(ui, kMeteorineCompleteness, kMeteorineShift, used, _EmCompleteness == 1.0f);
 }
 
 void TerminateRule(TParamUIUpdater& ui) {

@@ -24,7 +24,6 @@ namespace {
 inline float U() { return static_cast<float>(rand() % 2000 - 1000) / 1000; }
 inline float P() { return static_cast<float>(rand() % 1000) / 1000; }
 
-inline int Clamp255(int c) { return c < 0 ? 0 : (c > 255 ? 255 : c); }
 
 int Capacity() { return _PS ? _PS->store.capacity : 0; }
 
@@ -168,21 +167,11 @@ void TParticle::InitOneParticle(float aBirth) {
   value = _HLValue;
   size = _HLSize;
   width = _HLWidth;
-  float q = static_cast<float>(rand() % 2000 - 500) / 1000;
-  size = std::max(0.0f, q * _HLSize * _HLSizeDispersion + size);
-  width = std::max(0.0f, q * _HLWidth * _HLSizeDispersion + width);
+  DisperseSize();
   size /= _width;
   width /= _width;
-
-  rays = static_cast<int32_t>(U() * 15 * _HLCountDispersion) + _HLCount;
-  if (rays <= 2) rays = _HLCount > 2 ? 3 : std::max(rays, static_cast<int32_t>(_HLCount));
-  angle = _HLAngle + static_cast<float>(rand() % 2000 - 1000) * 36 / 1000 * _HLAngleDispersion;
-
-  if (_HLSizeDepend != 0) {
-    float f = static_cast<float>(std::max(sr, std::max(sg, sb))) / 255 * sa;
-    size *= f;
-    width *= f;
-  }
+  DisperseRaysAndAngle();
+  if (_HLSizeDepend != 0) ScaleBySource(sr, sg, sb, sa);
 
   if (_HLColorType == 1) {
     r = _HLR;
@@ -197,12 +186,7 @@ void TParticle::InitOneParticle(float aBirth) {
     g = static_cast<int32_t>(_HLColorColority * sg + _HLG * _HLColorColority1);
     b = static_cast<int32_t>(_HLColorColority * sb + _HLB * _HLColorColority1);
   }
-  r = Clamp255(static_cast<int>(r + static_cast<float>(rand() % 2000 - 1000) * 255 / 1000 * _HLColorDispersion));
-  g = Clamp255(static_cast<int>(g + static_cast<float>(rand() % 2000 - 1000) * 255 / 1000 * _HLColorDispersion));
-  b = Clamp255(static_cast<int>(b + static_cast<float>(rand() % 2000 - 1000) * 255 / 1000 * _HLColorDispersion));
-
-  value = static_cast<float>(rand() % 2000 - 700) / 1000 * _HLColorBright + value;
-  if (value < 0) value = 0;
+  DisperseColorAndValue();
 
   if (_FadeColorType == 1) {
     fadeR = r;

@@ -1,5 +1,6 @@
 #include "platform/CoreFoundation.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -30,6 +31,10 @@ std::mutex gRegistryMutex;
 std::map<std::string, CFBundleRef>& Registry() {
   static std::map<std::string, CFBundleRef> registry;
   return registry;
+}
+std::vector<std::string>& MissedIdentifiers() {
+  static std::vector<std::string> missed;
+  return missed;
 }
 // Bundles live for the process: plug-ins keep their references in globals.
 std::vector<std::unique_ptr<__CFObject>>& AllBundles() {
@@ -79,7 +84,10 @@ CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef bundleID) {
   if (!bundleID) return nullptr;
   std::lock_guard<std::mutex> lock(gRegistryMutex);
   auto found = Registry().find(bundleID->text);
-  return found == Registry().end() ? nullptr : found->second;
+  if (found != Registry().end()) return found->second;
+  std::vector<std::string>& missed = MissedIdentifiers();
+  if (std::find(missed.begin(), missed.end(), bundleID->text) == missed.end()) missed.push_back(bundleID->text);
+  return nullptr;
 }
 
 CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle) {
@@ -147,6 +155,13 @@ void RegisterBundle(const char* identifier, const char* bundlePath) {
 void UnregisterAllBundles() {
   std::lock_guard<std::mutex> lock(gRegistryMutex);
   Registry().clear();
+}
+
+std::vector<std::string> TakeMissedBundleIdentifiers() {
+  std::lock_guard<std::mutex> lock(gRegistryMutex);
+  std::vector<std::string> missed;
+  missed.swap(MissedIdentifiers());
+  return missed;
 }
 
 const unsigned char* ImagePixels(CGImageRef image) {

@@ -130,6 +130,30 @@ TEST(GlintTest, ArcFactor) {
   EXPECT_EQ(arc.Out(50 - 44, 50, 0), 0u);  // 180 degrees: outside the arc
 }
 
+// a0 = a1 both for an arc of no extent and for the whole ring (complete
+// 180): only the second draws.
+TEST(GlintTest, ArcOfNoExtentDrawsNothingAndAHalfTurnEachWayTheWholeRing) {
+  PlainState();
+  _AngleDirect = 70;
+  _AngleAlias = 0;
+  _AngleComplete = 0;
+  TestFrame none(101, 101, TestFrame::kDepth8);
+  none.Bind();
+  DrawBlic(50, 50, 100, 255, 255, 255, 1, 30, 0.1f);
+  EXPECT_EQ(none.LitPixels(), 0);
+  _AngleComplete = 180;
+  _AngleAlias = 180;
+  TestFrame whole(101, 101, TestFrame::kDepth8);
+  whole.Bind();
+  DrawBlic(50, 50, 100, 255, 255, 255, 1, 30, 0.1f);
+  for (int degrees = 0; degrees < 360; degrees += 15) {
+    const double a = degrees * 3.141592653589793 / 180;
+    const int x = 50 + static_cast<int>(std::lround(44 * std::cos(a)));
+    const int y = 50 + static_cast<int>(std::lround(44 * std::sin(a)));
+    EXPECT_GT(whole.Out(x, y, 0), 0u) << degrees;
+  }
+}
+
 TEST(StarTest, ProfileAlongAxesAndDiagonals) {
   PlainState();
   TestFrame frame(41, 41, TestFrame::kDepth8);

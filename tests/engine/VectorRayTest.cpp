@@ -142,22 +142,37 @@ TEST(VectorRayTest, RainbowAtZeroStillRebuildsTheColourThroughHls) {
   EXPECT_EQ(pG0, 20);
 }
 
-TEST(VectorRayTest, RayOfLengthZeroDrawsNothing) {
-  for (int quality : {0, 1}) {
-    PlainState();
-    _Quality = static_cast<unsigned char>(quality);
-    TestFrame frame(30, 30, TestFrame::kDepth16);
-    frame.Bind();
-    VectorRay ray;
-    for (unsigned char mode : {0, 1, 2, 3, 20}) {
-      _RayMode = mode;
-      ray.Construct(0, 5, 30, 15, 15);
-      ray.Draw(255, 255, 255);
-      ray.Construct4(0, 5, 3, 30, 15, 15);
-      ray.Draw(255, 255, 255);
+// A negative length flips the polygon through its base: its span is empty,
+// and in high quality its edge bands alone would be drawn at full strength.
+TEST(VectorRayTest, RayOfLengthZeroOrBelowDrawsNothing) {
+  for (float length : {0.0f, -0.5f, -12.0f, -1e6f}) {
+    for (int quality : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "length " << length << " quality " << quality);
+      PlainState();
+      _Quality = static_cast<unsigned char>(quality);
+      TestFrame frame(30, 30, TestFrame::kDepth16);
+      frame.Bind();
+      VectorRay ray;
+      for (unsigned char mode : {0, 1, 2, 3, 20, 21}) {
+        _RayMode = mode;
+        ray.Construct(length, 5, 30, 15, 15);
+        ray.Draw(255, 255, 255);
+        ray.Construct4(length, 5, 3, 30, 15, 15);
+        ray.Draw(255, 255, 255);
+      }
+      EXPECT_EQ(frame.LitPixels(), 0);
     }
-    EXPECT_EQ(frame.LitPixels(), 0);
   }
+  // The same ray with the length's sign turned draws.
+  PlainState();
+  _Quality = 1;
+  TestFrame frame(30, 30, TestFrame::kDepth16);
+  frame.Bind();
+  VectorRay ray;
+  _RayMode = 0;
+  ray.Construct(12, 5, 30, 15, 15);
+  ray.Draw(255, 255, 255);
+  EXPECT_GT(frame.LitPixels(), 10);
 }
 
 TEST(VectorRayTest, EdgeCoverage) {

@@ -186,11 +186,48 @@ TEST_F(Render, ArchDirectionAndExtent) {
     SetAngle(c.angle);
     host.SetFixed(kGlintoraSize2, c.size2);
     host.SetFixed(kGlintoraDispersion, c.dispersion);
-    Frame(input);
+    const int lit = LitCount(Frame(input));
     EXPECT_FLOAT_EQ(_AngleDirect, c.direct);
     EXPECT_FLOAT_EQ(_AngleComplete, c.complete);
     EXPECT_FLOAT_EQ(_AngleAlias, c.alias);
+    // An arc of no extent draws nothing, not the whole ring.
+    if (c.complete == 0)
+      EXPECT_EQ(lit, 0);
+    else
+      EXPECT_GT(lit, 100);
   }
+}
+
+// Above "Dispersion" 100 a ray's length (d / 1000) L Dispersion + L can fall
+// below 0. Such a ray draws nothing: in high quality as in draft, where its
+// empty span never drew.
+TEST_F(Render, ARayOfNegativeLengthDrawsNothingInHighQualityAsInDraft) {
+  FakeWorld input = Source(false);
+  host.SetPopup(kGlintoraTypeOfBlink, 7);
+  host.defs[kGlintoraCustomRaysCount].u.sd.value = 12;
+  host.SetFixed(kGlintoraDispersion, 150);
+  host.SetFixed(kGlintoraSize, 50);  // rays as long as the frame is wide
+  std::srand(0);
+  int negative = 0;
+  for (int i = 0; i < 12; ++i) negative += (std::rand() % 2000 - 1000) / 1000.0 * 1.5 + 1 < 0;
+  ASSERT_GT(negative, 0) << "the case needs a ray of negative length";
+  host.quality = PF_Quality_LO;
+  FakeWorld draft = Frame(input);
+  host.quality = PF_Quality_HI;
+  FakeWorld high = Frame(input);
+  ASSERT_GT(LitCount(draft), 10);
+  // The anti-aliased bands reach only a few pixels beyond what draft draws.
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      if (!Lit(high, x, y)) continue;
+      bool near = false;
+      for (int dy = -3; dy <= 3 && !near; ++dy)
+        for (int dx = -3; dx <= 3 && !near; ++dx) {
+          const int u = x + dx, v = y + dy;
+          near = u >= 0 && v >= 0 && u < kW && v < kH && Lit(draft, u, v);
+        }
+      ASSERT_TRUE(near) << x << "," << y;
+    }
 }
 
 TEST_F(Render, OneRandomNumberPerRayAndNoneForRings) {

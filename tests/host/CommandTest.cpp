@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "HostTestSupport.h"
 
@@ -177,6 +178,141 @@ TEST(ParamsCommand, PathFromAFileChoosesIt) {
   EXPECT_FALSE(IsDisabled(without, 5));
 }
 
+TEST(ParamsCommand, TheTablesPointIsInPercentAndItsTextFitsAHundredColumns) {
+  Json table = ParamsJson({"--set", "End=33.3333,12.5"});
+  EXPECT_EQ(ParamByName(table, "End")["percent"][0].number, 33.3333);
+  EXPECT_EQ(ParamByName(table, "End")["percent"][1].number, 12.5);
+  for (const char* effect : {"Meteorine", "Sheenlace", "Glintora"}) {
+    RunResult run = RunHost({"params", effect, "--set", "Mix with original=Normal"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << effect << ": " << line;
+    // A long choice list is wrapped below its row, whole.
+    std::string joined;
+    for (char c : run.out)
+      if (c != ' ' && c != '\n') joined += c;
+    EXPECT_NE(joined.find("Replace|Normal|Add"), std::string::npos) << effect;
+  }
+}
+
+// The text table, column by column, as its heading places them.
+struct TableRow {
+  std::string type, name, value;
+};
+std::vector<TableRow> TableRows(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);  // the effect
+  std::getline(lines, line);  // the heading
+  const size_t type = line.find("type"), name = line.find("name"), value = line.find("value"),
+               dflt = line.find("default");
+  auto cell = [](const std::string& row, size_t from, size_t to) {
+    std::string text = row.size() > from ? row.substr(from, to - from) : "";
+    size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+  };
+  std::vector<TableRow> rows;
+  while (std::getline(lines, line))
+    if (line.size() > type && line[type] != ' ') rows.push_back({cell(line, type, name), cell(line, name, value),
+                                                                 cell(line, value, dflt)});
+  return rows;
+}
+
+// Every value params shows, typed back with --set, gives the same
+// parameters: angles with their "deg", points in percent with their "%",
+// popups as "Name (n)", paths as "none" or "path 1".
+TEST(ParamsCommand, EveryValueTheTableShowsReadsBack) {
+  std::string dir = hosttest::ScratchDir();
+  WriteText(dir + "/path.svg", "M 10 10 L 100 10 L 100 100 Z");
+  struct Case {
+    std::string effect;
+    std::vector<std::string> options;
+  } const cases[] = {
+      {"Glintora", {"--set", "Position=33.3333,12.3456", "--set", "Angle=-12.75", "--set", "Type of blink=Arch"}},
+      {"Meteorine", {"--set", "End=10.5,90", "--set", "Terminate type=Infinity"}},
+      {"Meteorine", {"--path", dir + "/path.svg", "--size", "333x200"}},
+      {"Sheenlace", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.effect);
+    std::vector<std::string> shown = {"params", c.effect};
+    shown.insert(shown.end(), c.options.begin(), c.options.end());
+    RunResult text = RunHost(shown);
+    ASSERT_EQ(text.status, 0) << text.err;
+    std::vector<std::string> json = shown, typed = shown;
+    json.push_back("--json");
+    typed.push_back("--json");
+    int values = 0;
+    for (const TableRow& row : TableRows(text.out)) {
+      if (row.value.empty() || row.type == "layer" || row.type == "custom" || row.type == "group") continue;
+      typed.push_back("--set");
+      typed.push_back(row.name + "=" + row.value);
+      ++values;
+    }
+    EXPECT_GT(values, 10);
+    RunResult before = RunHost(json), after = RunHost(typed);
+    ASSERT_EQ(after.status, 0) << after.err;
+    Json a = hosttest::ParseJson(before.out), b = hosttest::ParseJson(after.out);
+    ASSERT_EQ(a.items.size(), b.items.size());
+    for (size_t i = 0; i < a.items.size(); ++i) {
+      const Json &x = a[i]["value"], &y = b[i]["value"];
+      EXPECT_EQ(x.number, y.number) << a[i]["name"].text;
+      EXPECT_EQ(x.boolean, y.boolean) << a[i]["name"].text;
+      ASSERT_EQ(x.items.size(), y.items.size()) << a[i]["name"].text;
+      for (size_t k = 0; k < x.items.size(); ++k) EXPECT_EQ(x[k].number, y[k].number) << a[i]["name"].text;
+    }
+  }
+}
+
+TEST(ParamsCommand, BlanksAroundANameCountForNothing) {
+  Json table = ParamsJson({"--set", "  Terminate type = Explode ", "--set", "Direction =\t15 deg"});
+  EXPECT_EQ(ParamByName(table, "Terminate type")["value"].number, 4);
+  EXPECT_EQ(ParamByName(table, "Direction")["value"].number, 15);
+}
+
+TEST(HelpCommand, EveryWayOfAskingPrintsTheUsage) {
+  const std::vector<std::vector<std::string>> whole = {{}, {"--help"}, {"-h"}, {"help"}};
+  for (const auto& arguments : whole) {
+    RunResult run = RunHost(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const char* part : {"quorelite render EFFECT", "quorelite panel EFFECT", "quorelite presets EFFECT",
+                             "values of --set", "x,y in percent of the layer", "QUORELITE_BUNDLE_DOMAIN",
+                             "QUORELITE_PLUGINS"})
+      EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
+  }
+  // One command's: its synopsis and options, the values and the settings.
+  const std::vector<std::vector<std::string>> render = {
+      {"help", "render"}, {"render", "--help"}, {"render", "Meteorine", "--size", "1x1", "-h"}};
+  for (const auto& arguments : render) {
+    RunResult run = RunHost(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("quorelite render EFFECT"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--downsample N"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("values of --set"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("QUORELITE_LOG"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("quorelite panel"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("--click"), std::string::npos) << run.out;
+  }
+  RunResult list = RunHost({"help", "list"});
+  EXPECT_EQ(list.out.find("values of --set"), std::string::npos) << list.out;
+}
+
+// A plug-in that cannot find its own bundle runs without its banner and
+// browsers: the host says which identifier it asked for.
+TEST(BadInput, ABundleDomainThatMatchesNoBundleNamesTheIdentifierAskedFor) {
+  const std::string out = hosttest::ScratchDir() + "/panel.png";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"params", "Glintora"}, {"panel", "Glintora", "--output", out}, {"list"}}) {
+    RunResult run = RunHost(arguments, {"QUORELITE_BUNDLE_DOMAIN=org.example"});
+    EXPECT_EQ(run.status, 2) << arguments[0];
+    EXPECT_NE(run.err.find("bundle identifier \"org.example.Glimmerforge.Glintora\" not found"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("QUORELITE_BUNDLE_DOMAIN"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(hosttest::FileExists(out));
+}
+
 // Each bad command: exit status 2, one line on stderr, nothing on stdout
 // and no file written.
 TEST(BadInput, OneLineErrorExitStatusTwoAndNoOutput) {
@@ -195,8 +331,9 @@ TEST(BadInput, OneLineErrorExitStatusTwoAndNoOutput) {
   const std::string out = dir + "/out.png";
   const std::string pattern = dir + "/out_%04d.png";
   const std::vector<std::vector<std::string>> cases = {
-      {},
       {"draw"},
+      {"help", "draw"},
+      {"params", "Meteorine", "--set", " =1"},
       {"params"},
       {"params", "NoSuchEffect"},
       {"params", "Meteorine", "--set", "No such parameter=1"},

@@ -384,9 +384,9 @@ TEST(HostilePresets, OnlyPresetFilesOfThePresetFolderAreApplied) {
   } cases[] = {
       {"twinkle", 0, ""},  // its thumbnail a fifo: drawn empty, nothing waits
       {"outside", 2, "no preset named"},
-      {"headless", 1, "does not begin with \"Glimmerforge parameters\""},
-      {"fifo", 1, "not a regular file"},
-      {"folder", 1, "Is a directory"},
+      {"headless", 2, "is no preset: it does not begin with \"Glimmerforge parameters\""},
+      {"fifo", 2, "cannot be read: not a file"},
+      {"folder", 2, "cannot be read: not a file"},
   };
   for (const auto& c : cases) {
     RunResult run = RunHost({"params", "Glintora", "--plugins", plugins, "--preset", c.preset});

@@ -12,13 +12,14 @@
 #include "Commands.h"
 #include "HostError.h"
 #include "HostTestSupport.h"
+#include "Presets.h"
 #include "platform/Dialogs.h"
 #include "platform/MemoryManager.h"
 
 namespace {
 
 // Every plug-in the sweep covers: a new one joins this list.
-const char* const kPlugins[] = {"Meteorine", "Sheenlace", "Glintora"};
+const char* const kPlugins[] = {"Meteorine", "Sheenlace", "Glintora", "Beamcaster"};
 
 // Allocations swept one by one from the first; past these, every stride-th.
 constexpr long kEveryOneUpTo = 600;
@@ -42,10 +43,9 @@ Outcome Run(const std::vector<std::string>& arguments, const std::vector<std::st
 
 // The first preset the effect lists.
 std::string FirstPreset(const std::string& effect) {
-  std::ostringstream out, err;
-  if (host::RunQuorelite({"presets", effect}, out, err) != 0) return "";
-  std::string line = out.str();
-  return line.substr(0, line.find(' '));
+  std::vector<host::PresetChoice> presets =
+      host::ListPresets(host::FindEffect(host::ResolvePluginsFolder(""), effect));
+  return presets.empty() ? "" : presets.front().name;
 }
 
 void Sweep(const std::vector<std::string>& arguments, const std::vector<std::string>& outputs) {

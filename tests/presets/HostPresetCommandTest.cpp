@@ -69,8 +69,10 @@ std::string ScratchPlugins(const std::string& name, bool withPresets = true) {
   for (int i = 0; i < 4; ++i) {
     WriteFile(presets / ("e" + std::to_string(i) + ".bmp"), TestThumbnail(i));
     presettest::WriteText(presets / ("e" + std::to_string(i) + ".txt"),
-                          WithLineEnds("Glimmerforge parameters\nStandard path\t" + std::to_string(i + 3) +
-                                       "\nIntensity\t" + std::to_string(20 + i) + "\n"));
+                          WithLineEnds("Glimmerforge parameters\n" + std::string(i == 2 ? "" : ";  Emitter ") +
+                                       (i == 2 ? "" : std::to_string(i) + ", for the tests. \n") +
+                                       "Standard path\t" + std::to_string(i + 3) + "\nIntensity\t" +
+                                       std::to_string(20 + i) + "\n; a later comment\n"));
   }
   for (int i = 0; i < 3; ++i) {
     WriteFile(presets / ("g" + std::to_string(i) + ".bmp"), TestThumbnail(4 - i));
@@ -195,21 +197,70 @@ TEST(PresetOption, UnknownNamesAreOneLineListingTheNames) {
   EXPECT_NE(missing.err.find("cannot read its preset list"), std::string::npos) << missing.err;
 }
 
-TEST(PresetsCommand, ListsEveryPresetWithItsSectionAndFile) {
+TEST(PresetsCommand, ListsEveryPresetWithItsBrowserFileAndComment) {
   std::string plugins = ScratchPlugins("presets-command");
+  fs::rename(fs::path(plugins) / "Pelluvia" / "g0.txt", fs::path(plugins) / "Pelluvia" / "g00000.txt");
+  std::string list = WithLineEnds("test list\n[Emmiter presets]\ne0.txt e0.bmp\ne1.txt e1.bmp\ne2.txt e2.bmp\n"
+                                  "[Geometry presets]\ng00000.txt g0.bmp\ng1.txt g1.bmp\n");
+  presettest::WriteText(fs::path(plugins) / "Pelluvia" / "Pelluvia.prs", list);
   RunResult run = RunHost({"presets", "Meteorine", "--plugins", plugins});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out.substr(0, run.out.find('\n', run.out.find('\n') + 1) + 1),
-            "e0  Emmiter  e0.txt\ne1  Emmiter  e1.txt\n");
-  EXPECT_NE(run.out.find("g2  Geometry  g2.txt\n"), std::string::npos) << run.out;
+  // The first comment line of each file, the header's line aside; none for
+  // a file without one.
+  EXPECT_EQ(run.out,
+            "name    browser   file        comment\n"
+            "e0      Emmiter   e0.txt      Emitter 0, for the tests.\n"
+            "e1      Emmiter   e1.txt      Emitter 1, for the tests.\n"
+            "e2      Emmiter   e2.txt      a later comment\n"
+            "g00000  Geometry  g00000.txt\n"
+            "g1      Geometry  g1.txt\n");
 }
 
-TEST(PresetOption, APresetWhoseFileIsGoneIsAFailure) {
+// A listed preset whose file is missing is bad input: the message names the file.
+TEST(PresetOption, APresetWhoseFileIsGoneIsBadInputNamingTheFile) {
   std::string plugins = ScratchPlugins("preset-gone");
   fs::remove(fs::path(plugins) / "Pelluvia" / "e1.txt");
   RunResult run = RunHost({"params", "Meteorine", "--plugins", plugins, "--preset", "e1"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("did not apply the preset"), std::string::npos) << run.err;
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("the preset \"e1\" of Meteorine"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find((fs::path(plugins) / "Pelluvia" / "e1.txt").string() + " cannot be read"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  // Also when it is the second preset asked for: nothing is applied first.
+  fs::create_directory(fs::path(plugins) / "Pelluvia" / "g2.txt.d");
+  fs::remove(fs::path(plugins) / "Pelluvia" / "g2.txt");
+  fs::rename(fs::path(plugins) / "Pelluvia" / "g2.txt.d", fs::path(plugins) / "Pelluvia" / "g2.txt");
+  std::string out = hosttest::ScratchDir() + "/panel.png";
+  RunResult second = RunHost({"panel", "Meteorine", "--plugins", plugins, "--preset", "e0", "--preset", "g2",
+                              "--output", out});
+  EXPECT_EQ(second.status, 2);
+  EXPECT_NE(second.err.find("g2.txt cannot be read"), std::string::npos) << second.err;
+  EXPECT_FALSE(hosttest::FileExists(out));
+}
+
+// An emitter preset and a stars preset combine, applied in the order given;
+// two of one browser cannot.
+TEST(PresetOption, OnePresetPerBrowserInTheOrderGiven) {
+  std::string plugins = ScratchPlugins("preset-two");
+  Json table = ParamsWith({"--preset", "g1", "--preset", "e3", "--set", "Intensity=7"}, plugins);
+  EXPECT_EQ(ParamByName(table, "Standard path")["value"].number, 6);  // from e3
+  EXPECT_EQ(ParamByName(table, "Type")["value"].number, 2);           // from g1
+  EXPECT_EQ(ParamByName(table, "Intensity")["value"].number, 7);      // the --set last
+  // The order counts where two presets set one parameter: e-files set
+  // Intensity, and a stars file that sets it too is applied after it.
+  presettest::WriteText(fs::path(plugins) / "Pelluvia" / "g0.txt",
+                        WithLineEnds("Glimmerforge parameters\nIntensity\t42\n"));
+  EXPECT_EQ(ParamByName(ParamsWith({"--preset", "e0", "--preset", "g0"}, plugins), "Intensity")["value"].number, 42);
+  EXPECT_EQ(ParamByName(ParamsWith({"--preset", "g0", "--preset", "e0"}, plugins), "Intensity")["value"].number, 20);
+  for (const std::vector<std::string>& twice :
+       {std::vector<std::string>{"--preset", "e0", "--preset", "e2"}, {"--preset", "g1", "--preset", "G1.txt"}}) {
+    std::vector<std::string> arguments = {"params", "Meteorine", "--plugins", plugins};
+    arguments.insert(arguments.end(), twice.begin(), twice.end());
+    RunResult run = RunHost(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("one preset per browser"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 TEST(PresetOption, RenderTakesItToo) {

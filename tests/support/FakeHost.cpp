@@ -124,7 +124,7 @@ PF_Err FakeHost::RenderFrame(int frame, FakeWorld& output, FakeWorld& input) {
   in_data.local_time_step = 1;
   in_data.time_scale = 25;
   in_data.total_time = 48;
-  in_data.quality = PF_Quality_HI;
+  in_data.quality = quality;
   defs[0].u.ld = input.def;
   return Send(PF_Cmd_RENDER, nullptr, &output.def);
 }

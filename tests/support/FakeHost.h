@@ -47,6 +47,7 @@ class FakeHost {
   bool Disabled(int index) const { return (defs[index].ui_flags & PF_PUI_DISABLED) != 0; }
   bool Collapsed(int index) const { return (defs[index].flags & PF_ParamFlag_COLLAPSE_TWIRLY) != 0; }
 
+  PF_Quality quality = PF_Quality_HI;  // of RenderFrame
   PF_InData in_data{};
   PF_OutData out_data{};
   PF_UtilCallbacks utils{};

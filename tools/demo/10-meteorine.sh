@@ -15,9 +15,8 @@ mkdir -p "$out/meteorine"
   --set "Mix with original=Add" --set "Initial speed=25" --set "Intensity=15" --set "Size=14" \
   --set "Gravity=-0.15" --set "Time life=30" --set "Color of particles=255,225,160" \
   --set "Type of halo=Simple" --set "Volume of halo=50" --set "Color rainbow=40"
-sheet=""
-for f in 0 6 12 18 24 30 36 42; do sheet="$sheet $out/meteorine/star_$(printf %04d $f).png"; done
-# shellcheck disable=SC2086
-"$build/bin/contactsheet" "$out/meteorine-sheet.png" 4 320 $sheet
+set --
+for f in 0 6 12 18 24 30 36 42; do set -- "$@" --label "frame $f" "$out/meteorine/star_$(printf %04d $f).png"; done
+"$build/bin/contactsheet" "$out/meteorine-sheet.png" 4 320 "$@"
 echo "out/meteorine/star_0000.png .. star_0047.png, contact sheet out/meteorine-sheet.png"
 

@@ -7,20 +7,28 @@ for effect in $("$host" list | cut -d' ' -f1); do
   "$host" presets "$effect" > "$out/presets.txt" 2>/dev/null || continue
   name=$(echo "$effect" | tr 'A-Z' 'a-z')
   "$host" panel "$effect" --output "$out/$name-panel.png" --move 36,115
+  rm -rf "$out/$name-presets"
   mkdir -p "$out/$name-presets"
-  frames=""
-  while read -r preset section file; do
-    # Meteorine's stars need time to leave their emitter: every preset is
-    # shown at the 40th frame of its sequence. The other effects draw any
-    # frame on its own.
-    frameRange=39
-    [ "$effect" = Meteorine ] && frameRange=0-39
-    "$host" render "$effect" --preset "$preset" --input "$out/preset-scene.png" \
-      --output "$out/$name-presets/${preset}_%04d.png" --frames "$frameRange"
-    frames="$frames $out/$name-presets/${preset}_0039.png"
-  done < "$out/presets.txt"
-  # shellcheck disable=SC2086
-  "$build/bin/contactsheet" "$out/$name-presets.png" 4 264 $frames
+  set --
+  # The table's heading aside: name, browser, file and comment.
+  tail -n +2 "$out/presets.txt" > "$out/presets-rows.txt"
+  while read -r preset section file comment; do
+    frame="$out/$name-presets/${preset}_0039.png"
+    if [ "$effect" = Meteorine ]; then
+      # Meteorine's stars need time to leave their emitter: every preset is
+      # shown at the 40th frame of its sequence, and only that one is kept.
+      frames=$(mktemp -d "$out/.frames.XXXXXX")
+      "$host" render "$effect" --preset "$preset" --input "$out/preset-scene.png" \
+        --output "$frames/${preset}_%04d.png" --frames 0-39
+      mv "$frames/${preset}_0039.png" "$frame"
+      rm -r "$frames"
+    else
+      # The other effects draw any frame on its own.
+      "$host" render "$effect" --preset "$preset" --input "$out/preset-scene.png" --output "$frame" --frames 39
+    fi
+    set -- "$@" --label "$preset" "$frame"
+  done < "$out/presets-rows.txt"
+  "$build/bin/contactsheet" "$out/$name-presets.png" 4 264 "$@"
   echo "out/$name-panel.png, and every preset of $effect in out/$name-presets.png"
 done
-rm -f "$out/presets.txt"
+rm -f "$out/presets.txt" "$out/presets-rows.txt"

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "platform/MacTypes.h"
 
@@ -52,6 +54,12 @@ namespace platform {
 // bundle can find itself by identifier. bundlePath is its folder.
 QUORELITE_PLATFORM_API void RegisterBundle(const char* identifier, const char* bundlePath);
 QUORELITE_PLATFORM_API void UnregisterAllBundles();
+
+// The identifiers CFBundleGetBundleWithIdentifier was asked for and did not
+// find since the last call, each once, oldest first. A plug-in that cannot
+// find its own bundle runs without its pictures and presets; the host tells
+// the user which identifier was asked for.
+QUORELITE_PLATFORM_API std::vector<std::string> TakeMissedBundleIdentifiers();
 
 // RGBA pixels of an image made by CGImageSourceCreateImageAtIndex, 8 bits
 // per channel, rows from the top; null for a null image.

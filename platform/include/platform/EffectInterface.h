@@ -85,7 +85,7 @@ enum {
   PF_OutFlag_USE_OUTPUT_EXTENT = 1L << 6,
   PF_OutFlag_PIX_INDEPENDENT = 1L << 10,
   PF_OutFlag_CUSTOM_UI = 1L << 15,
-  PF_OutFlag_REFRESH_UI = 1L << 19,
+  PF_OutFlag_REFRESH_UI = 1L << 17,
   PF_OutFlag_DEEP_COLOR_AWARE = 1L << 25,
   PF_OutFlag_SEND_UPDATE_PARAMS_UI = 1L << 26,
 };

@@ -104,7 +104,8 @@ function(quorelite_add_subfolders)
 endfunction()
 
 # quorelite_add_gtest(<name> SOURCES ... LIBS ...): a GoogleTest binary run by
-# CTest. The debug log of every test goes into the build tree, never to /.
+# CTest. The debug log of every test goes into the build tree, never to /,
+# and every URL a test opens goes to a recording script, never to a browser.
 function(quorelite_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
@@ -112,15 +113,19 @@ function(quorelite_add_gtest name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-logs)
   set(log ${CMAKE_BINARY_DIR}/test-logs/${name}.log)
+  set(opener ${CMAKE_SOURCE_DIR}/tests/support/record-url.sh)
+  set(urls ${CMAKE_BINARY_DIR}/test-logs/${name}.urls)
   # The same settings whether CTest runs the binary or a developer does.
   target_compile_definitions(${name} PRIVATE
     QUORELITE_TESTENV_LOG="${log}"
     QUORELITE_TESTENV_PLUGINS="${QUORELITE_PLUGINS_DIR}"
     QUORELITE_TESTENV_SOURCE="${CMAKE_SOURCE_DIR}"
-    QUORELITE_TESTENV_BUILD="${CMAKE_BINARY_DIR}")
+    QUORELITE_TESTENV_BUILD="${CMAKE_BINARY_DIR}"
+    QUORELITE_TESTENV_OPENER="${opener}"
+    QUORELITE_TESTENV_URLS="${urls}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QUORELITE_LOG=${log};QUORELITE_PLUGINS=${QUORELITE_PLUGINS_DIR};QUORELITE_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUORELITE_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    ENVIRONMENT "QUORELITE_LOG=${log};QUORELITE_PLUGINS=${QUORELITE_PLUGINS_DIR};QUORELITE_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUORELITE_BUILD_DIR=${CMAKE_BINARY_DIR};QUORELITE_URL_OPENER=${opener};QUORELITE_URL_RECORD=${urls}")
 endfunction()
 
 # quorelite_bundle_resources(<Name> <file>...): copies generated or source

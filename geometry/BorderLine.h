@@ -32,6 +32,8 @@ class CBaseLine {
   void UnMarkAllPoints(uint32_t mask);
 
   double FindMaxDeviation(TPosition first, TPosition last, TPosition* where);
+  // The sum of |dx| + |dy| over consecutive points.
+  float ApproxLength();
 };
 
 class CBorderLine : public CBaseLine {

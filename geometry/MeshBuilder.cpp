@@ -127,10 +127,13 @@ CMeshBuilder::CMeshBuilder() : mask(-1, -1, 0) { mask.outside = kOutside; }
 
 CMeshBuilder::~CMeshBuilder() {
   DeleteLines();
+  DetachRibs(false);
   delete triangulation;
 }
 
-void CMeshBuilder::DeleteLines() {
+void CMeshBuilder::DeleteLines() { DeleteLines(lines); }
+
+void CMeshBuilder::DeleteLines(TCStorage<CBorderLine*, 100>& lines) {
   for (CBorderLine*& line : lines) {
     delete line;
     line = nullptr;
@@ -325,15 +328,22 @@ bool CMeshBuilder::GoBorder(int width, int height, int rowbytes, unsigned char* 
     }
     DeleteLines();
     return true;
+  } catch (...) {
+    return LogCurrentError(kMemoryError);
+  }
+}
+
+bool LogCurrentError(const char* memoryError) {
+  try {
+    throw;
   } catch (const char* text) {
     _Logf(text);
-    return false;
-  } catch (const std::bad_alloc&) {
-    // The point and line containers: no exception leaves the plug-in.
+  } catch (...) {
+    // The containers' allocations: no exception leaves the plug-in.
     NoteLowMemory();
-    _Logf(kMemoryError);
-    return false;
+    _Logf(memoryError);
   }
+  return false;
 }
 
 void ConvertTPointSimple_2_IP(int& nPoints, int& nRibs, TPointSimple* points, TRibSimple* ribs, IPPoint*& ipPoints,
@@ -415,23 +425,19 @@ void PrepareMeshBuilder(int width, int height, unsigned char* mask, float scale)
     NipPoint = NipRib = 0;
     return;
   }
-  int nPoints = 0, nRibs = 0;
-  TPointSimple* points = nullptr;
-  TRibSimple* ribs = nullptr;
-  bool traced = false;
+  NipPoint = NipRib = 0;
   try {
-    // The builder's containers take memory as it is made.
     CMeshBuilder builder;
-    traced = builder.GoBorder(width, height, width, mask, 1.0f, StepForScale(scale), nPoints, nRibs, points, ribs);
-  } catch (const std::bad_alloc&) {
-    NoteLowMemory();
-    _Logf(kMemoryError);
-  }
-  if (traced) {
-    NipPoint = nPoints;
-    NipRib = nRibs;
-    ConvertTPointSimple_2_IP(nPoints, nRibs, points, ribs, ipPoint, ipRib, 0, 0);
-  } else {
-    NipPoint = NipRib = 0;
+    int nPoints = 0, nRibs = 0;
+    TPointSimple* points = nullptr;
+    TRibSimple* ribs = nullptr;
+    if (builder.GoBorder(width, height, width, mask, 1.0f, StepForScale(scale), nPoints, nRibs, points, ribs)) {
+      NipPoint = nPoints;
+      NipRib = nRibs;
+      ConvertTPointSimple_2_IP(nPoints, nRibs, points, ribs, ipPoint, ipRib, 0, 0);
+    }
+  } catch (...) {
+    // Making the builder itself can fail.
+    LogCurrentError(kMemoryError);
   }
 }

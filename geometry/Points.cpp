@@ -2,11 +2,24 @@
 
 #include <cmath>
 
+#include "TriangulationElements.h"
+
 namespace {
 
 bool Near(float a, float b) { return std::fabs(a - b) < 0.01; }
 
 }  // namespace
+
+CMyPoint::CMyPoint(float x, float y, float z) : x(x), y(y), z(z) {}
+
+CMyPoint::~CMyPoint() {
+  ribs.clear();
+  triangles.clear();
+}
+
+void CMyPoint::Release() {
+  if (--refs == 0) delete this;
+}
 
 bool SamePlace(const CMyPoint& a, const CMyPoint& b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z); }
 

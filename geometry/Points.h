@@ -7,7 +7,9 @@
 #include <set>
 
 #include "Storage.h"
-#include "Triangulation.h"
+
+class CTriangle;
+class CRib;
 
 // Point marks, one vocabulary for the whole geometry.
 enum : uint32_t {
@@ -30,19 +32,18 @@ class CMyPoint {
   std::list<TCAutoPtr<CRib>> ribs;
   int32_t refs = 0;
 
-  CMyPoint(float x, float y, float z) : x(x), y(y), z(z) {}
-  ~CMyPoint() {
-    ribs.clear();
-    triangles.clear();
-  }
+  // Out of line: the rib list needs the complete rib class.
+  CMyPoint(float x, float y, float z);
+  ~CMyPoint();
   CMyPoint(const CMyPoint&) = delete;
   CMyPoint& operator=(const CMyPoint&) = delete;
 
-  void Release() {
-    if (--refs == 0) delete this;
-  }
+  void Release();
 
   bool operator<(const CMyPoint& other) const;
+
+  // The first of this point's ribs that also ends at q.
+  TCAutoPtr<CRib> FindRRib(CMyPoint* q);
 };
 
 typedef TCAutoPtr<CMyPoint> PMyPoint;
@@ -86,4 +87,6 @@ class CMathLine {
   CMathLine(PMyPoint p1, PMyPoint p2, float tolerance);
   // Signed distance, positive on the side the normal (A, B) points to.
   double CalcDistance(PMyPoint p) const;
+  // The crossing point (z = -10), null for lines parallel within tolerance.
+  PMyPoint Intersection(CMathLine& other);
 };

@@ -55,6 +55,11 @@ const std::vector<CommandSpec>& Commands() {
        "[--set NAME=VALUE]... [--size WxH] [--path FILE]",
        "the Effect Controls panel after the pointer events, as a PNG file"},
       {"presets", true, {"--plugins"}, "presets EFFECT", "the presets of the effect's browsers, with their comments"},
+      {"about",
+       true,
+       {"--plugins", "--output", "--key", "--click"},
+       "about EFFECT --output ABOUT.png [--key esc|KEY]... [--click ID]...",
+       "the About window after the keys and clicks, as a PNG file; the URLs its buttons opened"},
       {"help", false, {}, "help [COMMAND]", "this text, or the usage of one command"},
   };
   return commands;
@@ -83,7 +88,9 @@ const std::vector<OptionSpec>& Options() {
        "a mask path as SVG path data (M, L, C, Z in layer pixels), chosen in the effect"},
       {"--fps", Kind::kValue, &CommandLine::fps, "N", "frames per second, up to three decimals (default 25)"},
       {"--move", Kind::kRepeatable, nullptr, "X,Y", "the pointer moved to a point of the panel"},
-      {"--click", Kind::kRepeatable, nullptr, "X,Y", "a click at a point of the panel"},
+      {"--click", Kind::kRepeatable, nullptr, "X,Y|ID",
+       "panel: a click at a point of the panel; about: a click on the window's control ID"},
+      {"--key", Kind::kRepeatable, nullptr, "KEY", "about: a key pressed in the window: esc, return, tab, space or a character"},
   };
   return options;
 }
@@ -227,7 +234,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (i + 1 >= arguments.size()) throw HostError(name + " needs a value");
       value = arguments[++i];
     }
-    if (name == "--move" || name == "--click") {
+    if (line.command == "about" && (name == "--key" || name == "--click")) {
+      line.aboutEvents.push_back({name == "--key", value});
+    } else if (name == "--move" || name == "--click") {
       line.pointer.push_back({name == "--click", value});
     } else if (name == "--set") {
       size_t split = value.find('=');

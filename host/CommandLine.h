@@ -22,6 +22,12 @@ struct CommandLine {
     std::string point;
   };
   std::vector<PointerEvent> pointer;
+  // --key K and --click ID of about, in the order given.
+  struct AboutEvent {
+    bool key;
+    std::string value;
+  };
+  std::vector<AboutEvent> aboutEvents;
 };
 
 // Reads argv[1..]. Options take their value as the next argument or after

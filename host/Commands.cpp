@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "About.h"
 #include "Bundle.h"
 #include "Effect.h"
 #include "FrameIo.h"
@@ -291,6 +292,8 @@ int RunQuorelite(const std::vector<std::string>& arguments, std::ostream& out, s
       RunPanel(line, out);
     } else if (line.command == "presets") {
       RunPresets(line, out);
+    } else if (line.command == "about") {
+      RunAbout(line, out);
     }
     out.flush();
     return kExitSuccess;

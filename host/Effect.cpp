@@ -245,6 +245,8 @@ void Effect::SequenceSetup() {
   CallOrThrow(PF_Cmd_SEQUENCE_SETUP, "sequence setup", nullptr, nullptr);
 }
 
+void Effect::About() { CallOrThrow(PF_Cmd_ABOUT, "the About command", nullptr, nullptr); }
+
 void Effect::UpdateParamsUI() { CallOrThrow(PF_Cmd_UPDATE_PARAMS_UI, "update of the controls", nullptr, nullptr); }
 
 void Effect::BuildParams(int downsample, PF_LayerDef* input) {

@@ -59,6 +59,9 @@ class Effect {
   void ParamsSetup();
   void SequenceSetup();
   void UpdateParamsUI();
+  // PF_Cmd_ABOUT: the plug-in shows its About window and returns when it
+  // is closed.
+  void About();
   // PF_Cmd_EVENT with extra, the current values handed over as for any
   // command. Values that the plug-in flags as changed (uu.change_flags) are
   // read back as a host reads them, kept within the control's valid range.

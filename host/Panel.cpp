@@ -49,20 +49,7 @@ void Fill(const Rect& rect, uint32_t rgb) {
 bool Inside(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 // The current port for the span of one panel operation.
-class PortScope {
- public:
-  explicit PortScope(CGrafPtr port) {
-    GetGWorld(&savedPort_, &savedDevice_);
-    SetGWorld(port, nullptr);
-  }
-  ~PortScope() { SetGWorld(savedPort_, savedDevice_); }
-  PortScope(const PortScope&) = delete;
-  PortScope& operator=(const PortScope&) = delete;
-
- private:
-  CGrafPtr savedPort_ = nullptr;
-  GDHandle savedDevice_ = nullptr;
-};
+using platform::PortScope;
 
 // A twirly: pointing down when open, right when closed.
 void DrawTwirly(int x, int top, bool open) {

@@ -76,23 +76,33 @@ void GetPaths() {
   _Logf("GetPaths End<==");
 }
 
+// The help folder as a URL path: every byte a URL path cannot carry as it
+// is (a blank as %20, but also "#", "%", "?", quotes and non-ASCII bytes)
+// is written as "%" and two hexadecimal digits, so that the page opens from
+// any folder.
 char* URLEncode2(const char* text) {
   if (!text) return nullptr;
-  size_t blanks = 0, length = 0;
-  for (const char* c = text; *c; ++c, ++length)
-    if (*c == ' ') ++blanks;
-  char* encoded = new (std::nothrow) char[length + 2 * blanks + 1];
+  static const char kHex[] = "0123456789ABCDEF";
+  auto kept = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           std::strchr("-._~/", c) != nullptr;
+  };
+  size_t length = 0;
+  for (const char* c = text; *c; ++c) length += kept(static_cast<unsigned char>(*c)) ? 1 : 3;
+  char* encoded = new (std::nothrow) char[length + 1];
   if (!encoded) {
     NoteLowMemory();
     return nullptr;  // counts as empty
   }
   char* out = encoded;
   for (const char* c = text; *c; ++c) {
-    if (*c == ' ') {
-      std::memcpy(out, "%20", 3);
-      out += 3;
-    } else {
+    auto byte = static_cast<unsigned char>(*c);
+    if (kept(byte)) {
       *out++ = *c;
+    } else {
+      *out++ = '%';
+      *out++ = kHex[byte >> 4];
+      *out++ = kHex[byte & 15];
     }
   }
   *out = 0;

@@ -4,6 +4,8 @@
 set -eu
 
 packages="cmake make g++ pkg-config libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev"
+# The mesh tests' oracle (header-only, with its number libraries).
+packages="$packages libcgal-dev libgmp-dev libmpfr-dev"
 if [ "${1:-}" = "--fuzz" ]; then
   packages="$packages clang libclang-rt-dev"
 fi

@@ -1,7 +1,11 @@
 #include "platform/CoreFoundation.h"
 
+#include "CFObject.h"
+#include "platform/CoreGraphics.h"
+
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -11,19 +15,6 @@
 #include <vector>
 
 #include "platform/PngImage.h"
-
-enum class ObjectKind { String, URL, Bundle, ImageSource, Image };
-
-struct __CFObject {
-  ObjectKind kind;
-  std::atomic<int> references{1};
-  std::string text;  // the string, the URL's path, the bundle's folder
-  std::string identifier;
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> pixels;  // images: RGBA, 8 bits
-  explicit __CFObject(ObjectKind k) : kind(k) {}
-};
 
 namespace {
 
@@ -42,11 +33,20 @@ std::vector<std::unique_ptr<__CFObject>>& AllBundles() {
   return bundles;
 }
 
-__CFObject* Make(ObjectKind kind, std::string text) {
-  auto* object = new __CFObject(kind);
-  object->text = std::move(text);
-  return object;
+__CFObject* Make(ObjectKind kind, std::string text) { return platform::MakeObject(kind, std::move(text)); }
+
+std::atomic<long> gLiveImages{0};
+
+bool CountsAsImage(ObjectKind kind) { return kind == ObjectKind::Image || kind == ObjectKind::Picture; }
+
+// Characters a URL may hold as they are (RFC 3986: unreserved, reserved);
+// "%" is checked with its two digits.
+bool IsURLCharacter(unsigned char c) {
+  if (std::isalnum(c)) return true;
+  return std::strchr("-._~:/?#[]@!$&'()*+,;=", c) != nullptr && c != 0;
 }
+
+bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 bool FileExists(const std::string& path) {
   struct stat info;
@@ -56,13 +56,24 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 void CFRelease(CFTypeRef object) {
-  if (!object || object->kind == ObjectKind::Bundle) return;
+  if (!object || object->kind == ObjectKind::Bundle || object->immortal) return;
   auto* mutableObject = const_cast<__CFObject*>(object);
   if (--mutableObject->references == 0) delete mutableObject;
 }
 
+__CFObject::__CFObject(ObjectKind k) : kind(k) {
+  if (CountsAsImage(kind)) ++gLiveImages;
+}
+
+__CFObject::~__CFObject() {
+  if (CountsAsImage(kind)) --gLiveImages;
+  if (release) release(info, data, size);
+  for (CFTypeRef object : retained) CFRelease(object);
+}
+
 CFTypeRef CFRetain(CFTypeRef object) {
-  if (object && object->kind != ObjectKind::Bundle) ++const_cast<__CFObject*>(object)->references;
+  if (object && object->kind != ObjectKind::Bundle && !object->immortal)
+    ++const_cast<__CFObject*>(object)->references;
   return object;
 }
 
@@ -71,6 +82,19 @@ CFStringEncoding CFStringGetSystemEncoding() { return kCFStringEncodingUTF8; }
 CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* cStr, CFStringEncoding) {
   if (!cStr) return nullptr;
   return Make(ObjectKind::String, cStr);
+}
+
+CFStringRef CFStringMakeConstantString(const char* cStr) {
+  static std::mutex mutex;
+  static auto* strings = new std::map<std::string, __CFObject*>;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::string text = cStr ? cStr : "";
+  __CFObject*& string = (*strings)[text];
+  if (!string) {
+    string = Make(ObjectKind::String, text);
+    string->immortal = true;
+  }
+  return string;
 }
 
 Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize, CFStringEncoding) {
@@ -106,8 +130,25 @@ CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, C
   return Make(ObjectKind::URL, path);
 }
 
+CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef URLString, CFURLRef baseURL) {
+  if (!URLString || baseURL || URLString->kind != ObjectKind::String) return nullptr;
+  const std::string& text = URLString->text;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '%') {
+      if (i + 2 >= text.size() || !IsHexDigit(text[i + 1]) || !IsHexDigit(text[i + 2])) return nullptr;
+      i += 2;
+    } else if (!IsURLCharacter(c)) {
+      return nullptr;
+    }
+  }
+  __CFObject* url = Make(ObjectKind::URL, text);
+  url->urlFromString = true;
+  return url;
+}
+
 Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean, unsigned char* buffer, CFIndex maxBufLen) {
-  if (!url || !buffer || maxBufLen <= 0) return false;
+  if (!url || !buffer || maxBufLen <= 0 || url->urlFromString) return false;
   if (static_cast<CFIndex>(url->text.size()) + 1 > maxBufLen) return false;
   std::memcpy(buffer, url->text.c_str(), url->text.size() + 1);
   return true;
@@ -126,6 +167,7 @@ CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index
   auto* image = Make(ObjectKind::Image, source->text);
   image->width = png.width;
   image->height = png.height;
+  image->hasAlpha = png.hasAlpha;
   image->pixels.resize(static_cast<size_t>(png.width) * static_cast<size_t>(png.height) * 4);
   int shift = png.bitDepth == 16 ? 8 : 0;
   for (size_t i = 0; i < image->pixels.size(); ++i)
@@ -140,6 +182,14 @@ size_t CGImageGetHeight(CGImageRef image) { return image ? static_cast<size_t>(i
 void CGImageRelease(CGImageRef image) { CFRelease(image); }
 
 namespace platform {
+
+__CFObject* MakeObject(ObjectKind kind, std::string text) {
+  auto* object = new __CFObject(kind);
+  object->text = std::move(text);
+  return object;
+}
+
+long LiveImageCount() { return gLiveImages.load(); }
 
 void RegisterBundle(const char* identifier, const char* bundlePath) {
   if (!identifier || !bundlePath) return;

@@ -1,21 +1,12 @@
 #include "platform/QuickDraw.h"
 
+#include "QuickDrawPort.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <new>
 #include <vector>
-
-// A port: its bounds, pixels 0x00RRGGBB row by row, its colours and pen.
-struct GrafPort {
-  Rect bounds;
-  int width;
-  int height;
-  std::vector<uint32_t> pixels;
-  RGBColor foreColor{0, 0, 0};
-  RGBColor backColor{0xFFFF, 0xFFFF, 0xFFFF};
-  Point pen{0, 0};
-};
 
 struct QDPolygon {
   std::vector<Point> points;
@@ -63,11 +54,7 @@ bool ClipToPort(const GrafPort& port, const Rect& rect, int& left, int& top, int
   return left < right && top < bottom;
 }
 
-uint32_t* PixelAt(GrafPort& port, int h, int v) {
-  if (h < port.bounds.left || h >= port.bounds.right || v < port.bounds.top || v >= port.bounds.bottom)
-    return nullptr;
-  return &port.pixels[static_cast<size_t>(v - port.bounds.top) * port.width + (h - port.bounds.left)];
-}
+uint32_t* PixelAt(GrafPort& port, int h, int v) { return port.At(h, v); }
 
 void FillRect(const Rect* rect, const RGBColor& color) {
   CGrafPtr port = State().port;

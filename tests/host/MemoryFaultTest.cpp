@@ -123,6 +123,12 @@ TEST_P(MemoryFaults, PanelWithAPresetClickedAndThePointerMoved) {
         {dir_ + "/panel.png"});
 }
 
+TEST_P(MemoryFaults, AboutWindowWithItsButtons) {
+  // The update button's address is encoded; the URL goes to the tests'
+  // recording opener.
+  Sweep({"about", GetParam(), "--click", "10", "--output", dir_ + "/about.png"}, {dir_ + "/about.png"});
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryPlugIn, MemoryFaults, ::testing::ValuesIn(kPlugins));
 
 // The renders that build masks, trace contours and follow a host path.

@@ -2,6 +2,8 @@
 // the browsers' clicks that apply presets, and events without sequence data.
 #include <gtest/gtest.h>
 
+#include "About.h"
+#include "BundlePaths.h"
 #include "EffectControls.h"
 #include "FakeHost.h"
 #include "PresetFixture.h"
@@ -9,6 +11,8 @@
 #include "TestFiles.h"
 #include "platform/CoreFoundation.h"
 #include "platform/Dialogs.h"
+#include "platform/LaunchServices.h"
+#include "platform/MacWindows.h"
 
 namespace fs = std::filesystem;
 
@@ -200,6 +204,23 @@ TEST_F(Panel, TheMovedPointerRestoresTheCurrentPort) {
 TEST_F(Panel, BannerClicksLeaveTheEventUnhandled) {
   for (auto spot : {std::pair<int, int>{10, 70}, {60, 70}, {10, 10}, {150, 50}})
     EXPECT_EQ(Send(PF_Event_DO_CLICK, kTestBanner, kBanner.left + spot.first, kBanner.top + spot.second), PF_EO_NONE);
+}
+
+TEST_F(Panel, TheBannersHotSpotsOpenTheAboutWindowTheHelpPageAndTheHomePage) {
+  std::string nib = "nib 1\nwindow About\n  title \"About\"\n  size 100 60\nend\n";
+  WriteFile(fs::path(BMPPaths) / "Quorelite.nib", std::vector<uint8_t>(nib.begin(), nib.end()));
+  int aboutWindows = 0;
+  platform::SetWindowCloseObserver([&](WindowRef window) { aboutWindows += platform::WindowTitle(window) == "About"; });
+  platform::ClearOpenedURLs();
+  for (auto spot : {std::pair<int, int>{10, 70}, {60, 70}, {10, 10}, {150, 50}})
+    Send(PF_Event_DO_CLICK, kTestBanner, kBanner.left + spot.first, kBanner.top + spot.second);
+  platform::SetWindowCloseObserver({});
+  EXPECT_EQ(aboutWindows, 1);
+  std::vector<std::string> opened = platform::OpenedURLs();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], "file://" + std::string(HelpPath) + "quorelitedoc.html");
+  EXPECT_EQ(opened[0].rfind("file:///", 0), 0u);
+  EXPECT_EQ(opened[1], HomePageURL());
 }
 
 TEST_F(Panel, AClickOnAThumbnailAppliesItsPreset) {

@@ -1,4 +1,5 @@
-// Text through FreeType: a line of text rendered into a coverage mask.
+// Text through the platform's FreeType typefaces: a line of text rendered
+// into a coverage mask.
 #pragma once
 
 #include <memory>
@@ -47,13 +48,8 @@ class FontLibrary {
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;
 
-  bool ok() const { return library_ != nullptr; }
-  // Opens a font file; null with a reason on failure. The font must not
-  // outlive the library.
+  // Opens a font file; null with a reason on failure.
   std::unique_ptr<Font> Open(const std::string& path, std::string& error);
-
- private:
-  void* library_ = nullptr;  // FT_Library
 };
 
 }  // namespace resourcegen

@@ -4,7 +4,8 @@
 //   resourcegen --out DIR --font-regular FILE --font-bold FILE [--preview DIR]
 //
 // DIR/<Plug-in>/ receives pattern01.bmp, the plug-in's banner and the six
-// button images; Lensaura's folder also the three lens-spread shapes. The
+// button images, and its About window (Quorelite.nib, Quorelite400m.pct);
+// Lensaura's folder also the three lens-spread shapes. The
 // same fonts give the same bytes on every run: nothing depends on the time,
 // the machine or a random generator. --preview also writes PNG pictures of
 // the results for people to look at.
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AboutWindow.h"
 #include "Banner.h"
 #include "BmpWriter.h"
 #include "Font.h"
@@ -81,6 +83,7 @@ bool Generate(const Options& options, const Fonts& fonts, std::string& error) {
   const Picture rhomb = ToPicture(MakeRhombGhost());
   const Picture round = ToPicture(MakeRoundGhost());
   const Picture aperture = ToPicture(MakeApertureGhost());
+  const Picture about = MakeAboutPicture(fonts);
   Writer write(error);
 
   for (const PluginFace& face : PluginFaces()) {
@@ -105,6 +108,7 @@ bool Generate(const Options& options, const Fonts& fonts, std::string& error) {
               write.Bmp(dir / "about_down.bmp", pictures.aboutDown) &&
               write.Bmp(dir / "help_up.bmp", pictures.helpUp) && write.Bmp(dir / "help_down.bmp", pictures.helpDown) &&
               write.Bmp(dir / "link_up.bmp", pictures.linkUp) && write.Bmp(dir / "link_down.bmp", pictures.linkDown);
+    if (ok) ok = WriteAboutResources(dir.string(), face, about, error);
     if (ok && face.carriesLensShapes)
       ok = write.Bmp(dir / "blickromb.bmp", rhomb) && write.Bmp(dir / "blickround.bmp", round) &&
            write.Bmp(dir / "blick5.bmp", aperture);

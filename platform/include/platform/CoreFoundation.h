@@ -26,6 +26,10 @@ QUORELITE_PLATFORM_API CFTypeRef CFRetain(CFTypeRef object);
 QUORELITE_PLATFORM_API CFStringEncoding CFStringGetSystemEncoding();
 QUORELITE_PLATFORM_API CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr,
                                                              CFStringEncoding encoding);
+// A string that lives for the process, one per distinct text: CFSTR("...").
+// Releasing it does nothing.
+QUORELITE_PLATFORM_API CFStringRef CFStringMakeConstantString(const char* cStr);
+#define CFSTR(cStr) CFStringMakeConstantString("" cStr "")
 QUORELITE_PLATFORM_API Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize,
                                                   CFStringEncoding encoding);
 
@@ -33,6 +37,12 @@ QUORELITE_PLATFORM_API CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef b
 QUORELITE_PLATFORM_API CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
 QUORELITE_PLATFORM_API CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName,
                                                         CFStringRef resourceType, CFStringRef subDirName);
+// A URL from its text, as RFC 3986 allows it: the characters a URL may hold
+// unescaped and "%" with two hexadecimal digits; null for anything else (a
+// blank, a control or non-ASCII byte, a quote, a stray "%"). baseURL must
+// be null.
+QUORELITE_PLATFORM_API CFURLRef CFURLCreateWithString(CFAllocatorRef allocator, CFStringRef URLString,
+                                                      CFURLRef baseURL);
 QUORELITE_PLATFORM_API Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase,
                                                                 unsigned char* buffer, CFIndex maxBufLen);
 

@@ -13,6 +13,17 @@ typedef unsigned char Str255[256];
 typedef const unsigned char* ConstStr255Param;
 typedef uint32_t FourCharCode;
 typedef FourCharCode OSType;
+typedef FourCharCode ResType;
+typedef uint8_t UInt8;
+typedef int16_t SInt16;
+typedef uint16_t UInt16;
+typedef int32_t SInt32;
+typedef uint32_t UInt32;
+typedef uint64_t UInt64;
+typedef unsigned long ItemCount;
+typedef unsigned long ByteCount;
+typedef float Float32;
+typedef double Float64;
 
 enum : OSStatus {
   noErr = 0,
@@ -20,6 +31,9 @@ enum : OSStatus {
   eventNotHandledErr = -9874,
   paramErr = -50,
   fnfErr = -43,
+  errAECoercionFail = -1700,
+  eventParameterNotFoundErr = -9870,
+  errUnknownControl = -30584,
 };
 
 // QuickDraw coordinates: v is the row, h the column.

@@ -74,6 +74,23 @@ QUORELITE_PLATFORM_API void CopyBits(const BitMap* srcBits, const BitMap* dstBit
 
 namespace platform {
 
+// Saves the current port and device and makes port current, for as long
+// as the object lives.
+class PortScope {
+ public:
+  explicit PortScope(CGrafPtr port) {
+    GetGWorld(&savedPort_, &savedDevice_);
+    SetGWorld(port, nullptr);
+  }
+  ~PortScope() { SetGWorld(savedPort_, savedDevice_); }
+  PortScope(const PortScope&) = delete;
+  PortScope& operator=(const PortScope&) = delete;
+
+ private:
+  CGrafPtr savedPort_ = nullptr;
+  GDHandle savedDevice_ = nullptr;
+};
+
 // The port's pixels as an 8-bit RGB image (rows from its top bound), for
 // snapshots of windows and panels. An empty image for a null port.
 QUORELITE_PLATFORM_API PngImage PortImage(CGrafPtr port);

@@ -1,0 +1,40 @@
+// The inside of a QuickDraw port, for the parts of the platform that draw
+// into ports directly (CoreGraphics contexts, text, windows).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/QuickDraw.h"
+
+// A port: its bounds, pixels 0x00RRGGBB row by row, its colours and pen.
+struct GrafPort {
+  Rect bounds;
+  int width;
+  int height;
+  std::vector<uint32_t> pixels;
+  RGBColor foreColor{0, 0, 0};
+  RGBColor backColor{0xFFFF, 0xFFFF, 0xFFFF};
+  Point pen{0, 0};
+
+  // The pixel at (h, v) in port coordinates, or null outside the bounds.
+  uint32_t* At(int h, int v) {
+    if (h < bounds.left || h >= bounds.right || v < bounds.top || v >= bounds.bottom) return nullptr;
+    return &pixels[static_cast<size_t>(v - bounds.top) * width + (h - bounds.left)];
+  }
+};
+
+namespace platform {
+
+// Blends colour (8-bit channels) over the pixel with coverage 0..1.
+inline void BlendPixel(uint32_t& pixel, int red, int green, int blue, float coverage) {
+  if (coverage <= 0.0f) return;
+  if (coverage > 1.0f) coverage = 1.0f;
+  auto mix = [coverage](uint32_t under, int over) {
+    float value = static_cast<float>(under) + (static_cast<float>(over) - static_cast<float>(under)) * coverage;
+    return static_cast<uint32_t>(value + 0.5f) & 0xFF;
+  };
+  pixel = mix((pixel >> 16) & 0xFF, red) << 16 | mix((pixel >> 8) & 0xFF, green) << 8 | mix(pixel & 0xFF, blue);
+}
+
+}  // namespace platform

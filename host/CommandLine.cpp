@@ -187,8 +187,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   line.command = arguments.empty() ? "help" : arguments[0];
   if (line.command == "--help" || line.command == "-h") line.command = "help";
   const CommandSpec* command = FindCommand(line.command);
-  if (!command)
-    throw HostError("unknown command \"" + line.command + "\" (list, params, render, panel or presets; see quorelite help)");
+  if (!command) {
+    // The commands named from their table, so that a new one is never missing here.
+    std::string names;
+    for (const CommandSpec& known : Commands()) {
+      if (std::strcmp(known.name, "help") == 0) continue;
+      names += (names.empty() ? "" : ", ") + std::string(known.name);
+    }
+    throw HostError("unknown command \"" + line.command + "\" (" + names + "; see quorelite help)");
+  }
   if (line.command == "help") {
     if (arguments.size() > 2) throw HostError("help takes one COMMAND at most");
     if (arguments.size() == 2 && arguments[1] != "--help" && arguments[1] != "-h") {

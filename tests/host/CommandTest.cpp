@@ -313,6 +313,13 @@ TEST(BadInput, ABundleDomainThatMatchesNoBundleNamesTheIdentifierAskedFor) {
   EXPECT_FALSE(hosttest::FileExists(out));
 }
 
+TEST(BadInput, AnUnknownCommandNamesEveryCommand) {
+  RunResult run = RunHost({"draw"});
+  EXPECT_EQ(run.status, 2);
+  for (const char* command : {"list", "params", "render", "panel", "presets", "about"})
+    EXPECT_NE(run.err.find(command), std::string::npos) << command << " in " << run.err;
+}
+
 // Each bad command: exit status 2, one line on stderr, nothing on stdout
 // and no file written.
 TEST(BadInput, OneLineErrorExitStatusTwoAndNoOutput) {

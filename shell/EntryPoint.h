@@ -8,6 +8,12 @@ PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_
                        PF_LayerDef* output, void* extra);
 
 PF_Err GlobalSetup(PF_InData* in_data, PF_OutData* out_data);
+// The steps of global setup, for a plug-in that takes them in an order of
+// its own: "pattern01.bmp" into _Pattern01, the banner and its six buttons,
+// the version and output flags.
+void LoadPatternRaster();
+void LoadBannerImages();
+void SetGlobalOutFlags(PF_OutData* out_data);
 PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data);
 // The update loop: the effect's HandleChangedParam for every index from 2 to
 // num_params - 1, in ascending order.

@@ -9,7 +9,9 @@
 unsigned char* _bytemask255 = nullptr;
 
 bool SetRenderContext(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
-  _Scalei = static_cast<float>(output->width) / static_cast<float>(in_data->width);
+  // A host that gives no layer width scales nothing, as a zero quotient
+  // does: the quotient would be infinite.
+  _Scalei = in_data->width != 0 ? static_cast<float>(output->width) / static_cast<float>(in_data->width) : 0.0f;
   if (_Scalei == 0) _Scalei = 1.0f;
   _width = output->width;
   _height = output->height;

@@ -1,13 +1,11 @@
 #include "EntryPoint.h"
 
 #include <cstdio>
-#include <new>
 
 #include "About.h"
 #include "BmpRaster.h"
 #include "BundlePaths.h"
 #include "EffectControls.h"
-#include "LowMemory.h"
 #include "PluginDescriptor.h"
 #include "SequenceData.h"
 
@@ -115,17 +113,5 @@ PF_Err RunCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_Param
 
 PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
                        PF_LayerDef* output, void* extra) {
-  _LowMemory = 0;
-  PF_Err err;
-  // No exception leaves the plug-in: every allocation is checked where it is
-  // made, and this is the last guard.
-  try {
-    err = RunCommand(cmd, in_data, out_data, params, output, extra);
-  } catch (const std::bad_alloc&) {
-    err = PF_Err_OUT_OF_MEMORY;
-  } catch (...) {
-    err = PF_Err_INTERNAL_STRUCT_DAMAGED;
-  }
-  if (err == PF_Err_NONE && _LowMemory) err = PF_Err_OUT_OF_MEMORY;
-  return err;
+  return GuardCommand([&] { return RunCommand(cmd, in_data, out_data, params, output, extra); });
 }

@@ -19,7 +19,7 @@
 namespace {
 
 // Every plug-in the sweep covers: a new one joins this list.
-const char* const kPlugins[] = {"Meteorine", "Sheenlace", "Glintora", "Beamcaster"};
+const char* const kPlugins[] = {"Meteorine", "Sheenlace", "Glintora", "Beamcaster", "Lensaura"};
 
 // Allocations swept one by one from the first; past these, every stride-th.
 constexpr long kEveryOneUpTo = 600;
@@ -68,8 +68,8 @@ void Sweep(const std::vector<std::string>& arguments, const std::vector<std::str
     platform::FailNthAllocation(0);
     ++runs;
     if (outcome.status == 0) {
-      EXPECT_EQ(outcome.outputs, reference.outputs) << "allocation " << n << " failed, the command succeeded with "
-                                                    << "another picture\n" << outcome.err;
+      EXPECT_TRUE(outcome.outputs == reference.outputs)
+          << "allocation " << n << " failed, the command succeeded with another picture\n" << outcome.err;
     } else {
       EXPECT_EQ(outcome.status, host::kExitOutOfMemory) << "allocation " << n << ": " << outcome.err;
       EXPECT_NE(outcome.err.find("out of memory"), std::string::npos) << "allocation " << n << ": " << outcome.err;
@@ -82,7 +82,7 @@ void Sweep(const std::vector<std::string>& arguments, const std::vector<std::str
   // A clean run afterwards has everything back as it was.
   Outcome after = Run(arguments, outputs);
   EXPECT_EQ(after.status, 0) << after.err;
-  EXPECT_EQ(after.outputs, reference.outputs);
+  EXPECT_TRUE(after.outputs == reference.outputs);
   EXPECT_EQ(platform::LiveAllocationCount(), live);
   std::printf("%s: %ld runs up to allocation %ld\n", shown.c_str(), runs, n);
 }

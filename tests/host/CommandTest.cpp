@@ -182,7 +182,7 @@ TEST(ParamsCommand, TheTablesPointIsInPercentAndItsTextFitsAHundredColumns) {
   Json table = ParamsJson({"--set", "End=33.3333,12.5"});
   EXPECT_EQ(ParamByName(table, "End")["percent"][0].number, 33.3333);
   EXPECT_EQ(ParamByName(table, "End")["percent"][1].number, 12.5);
-  for (const char* effect : {"Meteorine", "Sheenlace", "Glintora"}) {
+  for (const char* effect : {"Meteorine", "Sheenlace", "Glintora", "Beamcaster", "Lensaura"}) {
     RunResult run = RunHost({"params", effect, "--set", "Mix with original=Normal"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::istringstream lines(run.out);
@@ -213,8 +213,12 @@ std::vector<TableRow> TableRows(const std::string& text) {
   };
   std::vector<TableRow> rows;
   while (std::getline(lines, line))
-    if (line.size() > type && line[type] != ' ') rows.push_back({cell(line, type, name), cell(line, name, value),
-                                                                 cell(line, value, dflt)});
+    if (line.size() > type && line[type] != ' ') {
+      // A value wider than its column runs on to two blanks or the line's end.
+      const size_t end = line.size() > value ? line.find("  ", value) : std::string::npos;
+      rows.push_back({cell(line, type, name), cell(line, name, value),
+                      cell(line, value, end == std::string::npos ? line.size() : end)});
+    }
   return rows;
 }
 
@@ -232,6 +236,8 @@ TEST(ParamsCommand, EveryValueTheTableShowsReadsBack) {
       {"Meteorine", {"--set", "End=10.5,90", "--set", "Terminate type=Infinity"}},
       {"Meteorine", {"--path", dir + "/path.svg", "--size", "333x200"}},
       {"Sheenlace", {}},
+      {"Beamcaster", {"--set", "Orientation=Perpendicularly opposite (4)"}},
+      {"Lensaura", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.effect);

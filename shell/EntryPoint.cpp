@@ -68,8 +68,10 @@ PF_Err UpdateAllParams(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* pa
   return PF_Err_NONE;
 }
 
-PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                       PF_LayerDef* output, void* extra) {
+namespace {
+
+PF_Err RunCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
+                  void* extra) {
   switch (cmd) {
     case PF_Cmd_ABOUT:
       ShowAboutDlg();
@@ -105,4 +107,11 @@ PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_
     default:
       return PF_Err_NONE;
   }
+}
+
+}  // namespace
+
+PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                       PF_LayerDef* output, void* extra) {
+  return GuardCommand([&] { return RunCommand(cmd, in_data, out_data, params, output, extra); });
 }

@@ -400,23 +400,8 @@ TEST(BadInput, OneLineErrorExitStatusTwoAndNoOutput) {
   }
 }
 
-uint32_t Crc32(const std::string& bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char byte : bytes) {
-    crc ^= byte;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-std::string BigEndian(uint32_t value) {
-  return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-                     static_cast<char>(value)};
-}
-
-std::string Chunk(const std::string& type, const std::string& data) {
-  return BigEndian(static_cast<uint32_t>(data.size())) + type + data + BigEndian(Crc32(type + data));
-}
+using hosttest::BigEndian;
+using hosttest::Chunk;
 
 TEST(BadInput, PngHeaderClaimingMoreImageThanItsFileHolds) {
   // 16000 x 16000 RGBA in a file of a hundred bytes: refused before a

@@ -34,11 +34,11 @@ test: deps
 
 # The tests whose threads meet: the search and the copy on their tasks, and
 # the tasks and queues under them.
-TSAN_TESTS = installer-task-test platform-files-test
+TSAN_TESTS = installer-task-test platform-file-manager-test
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORELITE_TSAN=ON -DQUORELITE_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
-	cd $(TSAN_BUILD) && ctest --output-on-failure -R '^(installer-task-test|platform-files-test)$$'
+	cd $(TSAN_BUILD) && ctest --output-on-failure -R '^(installer-task-test|platform-file-manager-test)$$'
 
 fuzz:
 	@./tools/install-deps.sh --fuzz

@@ -27,6 +27,7 @@ void DrawHiLightStar(float size, float x, float y, float angle, int r, int g, in
   const float rainbowAmount = _Rainbow;
   const float M = _Deep ? 32768.0f : 255.0f;
   float P = 0;
+  THlsMemo memo;
 
   auto pixel = [&](int i, int j) {
     const float u = -1 - fx + i / size;
@@ -51,7 +52,7 @@ void DrawHiLightStar(float size, float x, float y, float angle, int r, int g, in
       K = (moire * P + (1 - moire) * 255) * 128.50197f;
     else
       K = moire * P + (1 - moire) * 255;
-    if (rainbow) RadialRainbow(dist / size, P, moire, rainbowAmount);
+    if (rainbow) RadialRainbow(dist / size, P, moire, rainbowAmount, memo);
     float w = k * transparency;
     if (!(w > 0)) w = 0;
     if (w > 1) w = 1;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "ColorConvert.h"
+#include "LowMemory.h"
 #include "MessageBox.h"
 #include "RenderState.h"
 #include "platform/MemoryManager.h"
@@ -328,6 +329,7 @@ void CreateMask() {
     _bytemask = reinterpret_cast<float*>(NewPtr(static_cast<Size>(count * sizeof(float))));
   }
   if (!_bytemask) {
+    NoteLowMemory();
     DebugAlert("Low memory!");
     return;
   }

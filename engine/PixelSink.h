@@ -158,11 +158,11 @@ __attribute__((always_inline)) inline T Brightest(const T* px) {
 // call it with the mode fixed for the whole span; Composite picks the mode
 // per pixel.
 template <bool Deep, unsigned char Mode>
-__attribute__((always_inline)) inline void CompositeMode(int x, int y, float v, TColour k) {
+__attribute__((always_inline)) inline void CompositeAt(typename TDepth<Deep>::TChannel* px, int x, int y, float v,
+                                                       TColour k) {
   typedef TDepth<Deep> D;
   typedef typename D::TChannel T;
   const float M = D::M;
-  T* px = D::Frame() + static_cast<ptrdiff_t>(x) * _planes + static_cast<ptrdiff_t>(y) * _rowbytes;
   switch (Mode) {
     case 10:
       v = CutByInputAlpha<Deep>(x, y, v);
@@ -225,6 +225,12 @@ __attribute__((always_inline)) inline void CompositeMode(int x, int y, float v, 
   }
 }
 
+template <bool Deep, unsigned char Mode>
+__attribute__((always_inline)) inline void CompositeMode(int x, int y, float v, TColour k) {
+  CompositeAt<Deep, Mode>(
+      TDepth<Deep>::Frame() + static_cast<ptrdiff_t>(x) * _planes + static_cast<ptrdiff_t>(y) * _rowbytes, x, y, v, k);
+}
+
 // Calls f with the composite mode as a compile-time constant, so that a
 // span decides the mode once. Any other mode comes as 255, which draws
 // nothing: a span in it still leaves its colours behind.
@@ -238,6 +244,36 @@ template <bool Deep>
 __attribute__((always_inline)) inline void Composite(int x, int y, float v) {
   const TColour k = {pR, pG, pB};
   WithMixMode(_MixMode, [&](auto mode) { CompositeMode<Deep, decltype(mode)::value>(x, y, v, k); });
+}
+
+// SetPixel with the depth and the compositing mode fixed, for a primitive
+// that decides both once before it walks its pixels (it changes neither
+// while it walks). The colour is the current one at each call.
+// The frame is taken once: stores into an 8-bit frame could otherwise alias
+// every global the sink reads.
+template <bool Deep, unsigned char Mode>
+struct TSink {
+  typename TDepth<Deep>::TChannel* frame = TDepth<Deep>::Frame();
+  ptrdiff_t planes = _planes, rowbytes = _rowbytes;
+  int width = _width, height = _height;
+
+  __attribute__((always_inline)) void operator()(int x, int y, float value) const {
+    Put(x, y, value, TColour{pR, pG, pB});
+  }
+  // In the colour given rather than the current one.
+  __attribute__((always_inline)) void Put(int x, int y, float value, TColour colour) const {
+    if (!(value > 0)) return;  // NaN is no intensity either
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    CompositeAt<Deep, Mode>(frame + x * planes + y * rowbytes, x, y, value, colour);
+  }
+};
+
+// Calls f with the TSink of the current depth and mode.
+template <class F>
+__attribute__((always_inline)) inline void WithSink(F&& f) {
+  WithMixMode(_MixMode, [&](auto mode) {
+    WithBool(_Deep != 0, [&](auto deep) { f(TSink<decltype(deep)::value, decltype(mode)::value>()); });
+  });
 }
 
 }  // namespace pixel_sink

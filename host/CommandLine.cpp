@@ -78,7 +78,7 @@ const std::vector<OptionSpec>& Options() {
       {"--size", Kind::kValue, &CommandLine::size, "WxH",
        "the layer's size, 1 to 16384 a side (default 1920x1080); render: a transparent layer"},
       {"--output", Kind::kValue, &CommandLine::output, "OUT.png",
-       "the file written; several frames need a pattern such as out/star_%04d.png"},
+       "the file written, - for standard output; several frames need a pattern such as out/star_%04d.png"},
       {"--frames", Kind::kValue, &CommandLine::frames, "A-B|LIST",
        "frames rendered in the order given: 0-47, 0-5,0 or 12 (default 0)"},
       {"--depth", Kind::kValue, &CommandLine::depth, "8|16", "bits per channel (default the input's, 8 with --size)"},
@@ -187,8 +187,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   line.command = arguments.empty() ? "help" : arguments[0];
   if (line.command == "--help" || line.command == "-h") line.command = "help";
   const CommandSpec* command = FindCommand(line.command);
-  if (!command)
-    throw HostError("unknown command \"" + line.command + "\" (list, params, render, panel or presets; see quorelite help)");
+  if (!command) {
+    // The commands named from their table, so that a new one is never missing here.
+    std::string names;
+    for (const CommandSpec& known : Commands()) {
+      if (std::strcmp(known.name, "help") == 0) continue;
+      names += (names.empty() ? "" : ", ") + std::string(known.name);
+    }
+    throw HostError("unknown command \"" + line.command + "\" (" + names + "; see quorelite help)");
+  }
   if (line.command == "help") {
     if (arguments.size() > 2) throw HostError("help takes one COMMAND at most");
     if (arguments.size() == 2 && arguments[1] != "--help" && arguments[1] != "-h") {

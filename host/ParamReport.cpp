@@ -191,7 +191,8 @@ const char* KindName(const Parameter& parameter) {
 
 // The table is for a terminal of this many columns.
 constexpr size_t kTableWidth = 100;
-// Wider values and defaults run past their columns.
+// Values and defaults wider than their columns put the default and the
+// state on a line of their own below.
 constexpr size_t kValueColumnLimit = 24;
 
 // text cut into lines of at most width, after a "|" or at a blank where it
@@ -256,13 +257,23 @@ void PrintParamTable(std::ostream& out, const Effect& effect) {
   measure(heading);
   for (const Row& row : rows) measure(row);
   const size_t nameColumn = widths[0] + 2 + widths[1] + 2;
-  const size_t rangeColumn = nameColumn + widths[2] + 2 + widths[3] + 2 + widths[4] + 2 + (anyState ? 10 : 0);
+  const size_t valueColumn = nameColumn + widths[2] + 2;
+  // Long names leave less room: the value and default columns share what
+  // is left of the terminal's width.
+  const size_t room = kTableWidth - std::min(kTableWidth, valueColumn + (anyState ? 10 : 0) + 4);
+  widths[3] = std::max(std::string("value").size(), std::min(widths[3], room / 2));
+  widths[4] = std::max(std::string("default").size(), std::min(widths[4], room - room / 2));
+  const size_t rangeColumn = valueColumn + widths[3] + 2 + widths[4] + 2 + (anyState ? 10 : 0);
   auto print = [&](const Row& row) {
-    std::string line = std::string(widths[0] - std::min(widths[0], row.index.size()), ' ') + row.index + "  " +
-                       Padded(row.kind, widths[1] + 2) + Padded(row.name, widths[2] + 2) +
-                       Padded(row.value, widths[3] + 2) + Padded(row.dflt, widths[4] + 2);
+    const std::string head = std::string(widths[0] - std::min(widths[0], row.index.size()), ' ') + row.index +
+                             "  " + Padded(row.kind, widths[1] + 2) + Padded(row.name, widths[2] + 2);
+    std::string line = head + Padded(row.value, widths[3] + 2) + Padded(row.dflt, widths[4] + 2);
     if (anyState) line += Padded(row.state, 10);
     line = line.substr(0, line.find_last_not_of(' ') + 1);
+    if (row.value.size() > widths[3] || row.dflt.size() > widths[4]) {
+      line = head + row.value + "\n" + std::string(valueColumn, ' ') + "default " + row.dflt +
+             (row.state.empty() ? "" : ", " + row.state);
+    }
     if (!row.range.empty() && line.size() + 2 <= rangeColumn && rangeColumn + row.range.size() <= kTableWidth) {
       line = Padded(line, rangeColumn) + row.range;
     } else if (!row.range.empty()) {

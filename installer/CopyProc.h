@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "platform/Files.h"
+#include "platform/FileManager.h"
 #include "platform/Multiprocessing.h"
 
 struct CopyTaskParams {

@@ -8,6 +8,7 @@
 #include "UI.h"
 #include "yesnodialog.h"
 #include "platform/EventLoop.h"
+#include "platform/Files.h"
 #include "platform/MemoryManager.h"
 #include "platform/Navigation.h"
 
@@ -115,7 +116,9 @@ int ParseConfig() {
   char path[kPathSize];
   path[0] = 0;
   FILE* f = nullptr;
-  if (Append(path, sizeof path, ScriptsPath) && Append(path, sizeof path, "config.txt")) f = std::fopen(path, "rb");
+  // A regular file only: a fifo in its place would never end.
+  if (Append(path, sizeof path, ScriptsPath) && Append(path, sizeof path, "config.txt"))
+    f = platform::OpenRegularFile(path);
   if (!f) {
     DebugAlert("Cannot read config file");
     return 0;

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/Files.h"
+#include "platform/FileManager.h"
 
 // ---- Configuration ---------------------------------------------------------
 

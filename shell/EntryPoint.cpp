@@ -21,13 +21,13 @@ void LoadResourceImage(TBmpColor& image, const char* fileName) {
 
 }  // namespace
 
-PF_Err GlobalSetup(PF_InData*, PF_OutData* out_data) {
-  GetPaths();
-  {
-    char path[kPathSize + 64];
-    std::snprintf(path, sizeof path, "%s%s", BMPPaths, "pattern01.bmp");
-    _Pattern01.Construct(path, 30, 30, 1.0f);
-  }
+void LoadPatternRaster() {
+  char path[kPathSize + 64];
+  std::snprintf(path, sizeof path, "%s%s", BMPPaths, "pattern01.bmp");
+  _Pattern01.Construct(path, 30, 30, 1.0f);
+}
+
+void LoadBannerImages() {
   LoadResourceImage(_Banner, _Plugin.bannerFile);
   LoadResourceImage(_Banner_About_Up, "about_up.bmp");
   LoadResourceImage(_Banner_About_Down, "about_down.bmp");
@@ -35,12 +35,22 @@ PF_Err GlobalSetup(PF_InData*, PF_OutData* out_data) {
   LoadResourceImage(_Banner_Help_Down, "help_down.bmp");
   LoadResourceImage(_Banner_Link_Up, "link_up.bmp");
   LoadResourceImage(_Banner_Link_Down, "link_down.bmp");
-  if (_Plugin.globalSetupExtra) _Plugin.globalSetupExtra();
+}
+
+void SetGlobalOutFlags(PF_OutData* out_data) {
   out_data->my_version = PF_VERSION(2, 0, 0, PF_Stage_DEVELOP, 1);
   out_data->out_flags = PF_OutFlag_NON_PARAM_VARY | PF_OutFlag_SEQUENCE_DATA_NEEDS_FLATTENING |
                         PF_OutFlag_USE_OUTPUT_EXTENT | PF_OutFlag_PIX_INDEPENDENT | PF_OutFlag_CUSTOM_UI |
                         PF_OutFlag_DEEP_COLOR_AWARE | PF_OutFlag_SEND_UPDATE_PARAMS_UI;
   out_data->out_flags2 = PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG;
+}
+
+PF_Err GlobalSetup(PF_InData*, PF_OutData* out_data) {
+  GetPaths();
+  LoadPatternRaster();
+  LoadBannerImages();
+  if (_Plugin.globalSetupExtra) _Plugin.globalSetupExtra();
+  SetGlobalOutFlags(out_data);
   return PF_Err_NONE;
 }
 
@@ -58,8 +68,10 @@ PF_Err UpdateAllParams(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* pa
   return PF_Err_NONE;
 }
 
-PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                       PF_LayerDef* output, void* extra) {
+namespace {
+
+PF_Err RunCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
+                  void* extra) {
   switch (cmd) {
     case PF_Cmd_ABOUT:
       ShowAboutDlg();
@@ -95,4 +107,11 @@ PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_
     default:
       return PF_Err_NONE;
   }
+}
+
+}  // namespace
+
+PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                       PF_LayerDef* output, void* extra) {
+  return GuardCommand([&] { return RunCommand(cmd, in_data, out_data, params, output, extra); });
 }

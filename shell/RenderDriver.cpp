@@ -2,13 +2,16 @@
 
 #include <cstring>
 
+#include "LowMemory.h"
 #include "PixelSink.h"
 #include "platform/MemoryManager.h"
 
 unsigned char* _bytemask255 = nullptr;
 
 bool SetRenderContext(PF_InData* in_data, PF_ParamDef* params[], PF_LayerDef* output) {
-  _Scalei = static_cast<float>(output->width) / static_cast<float>(in_data->width);
+  // A host that gives no layer width scales nothing, as a zero quotient
+  // does: the quotient would be infinite.
+  _Scalei = in_data->width != 0 ? static_cast<float>(output->width) / static_cast<float>(in_data->width) : 0.0f;
   if (_Scalei == 0) _Scalei = 1.0f;
   _width = output->width;
   _height = output->height;
@@ -75,7 +78,10 @@ void ParamPointPixels(PF_ParamDef* params[], int index, float& x, float& y) {
 void BuildRasterMask() {
   size_t count = static_cast<size_t>(_width) * static_cast<size_t>(_height);
   _bytemask = reinterpret_cast<float*>(NewPtrClear(static_cast<Size>(count * sizeof(float))));
-  if (!_bytemask) return;
+  if (!_bytemask) {
+    NoteLowMemory();
+    return;
+  }
   int rows = _height < _heightIn ? _height : _heightIn;
   int columns = _width < _widthIn ? _width : _widthIn;
   for (int y = 0; y < rows; ++y)
@@ -96,7 +102,10 @@ void BuildRasterMask() {
 void BuildAlphaMask255() {
   size_t count = static_cast<size_t>(_width) * static_cast<size_t>(_height);
   _bytemask255 = reinterpret_cast<unsigned char*>(NewPtrClear(static_cast<Size>(count)));
-  if (!_bytemask255) return;
+  if (!_bytemask255) {
+    NoteLowMemory();
+    return;
+  }
   int rows = _height < _heightIn ? _height : _heightIn;
   int columns = _width < _widthIn ? _width : _widthIn;
   for (int y = 0; y < rows; ++y)

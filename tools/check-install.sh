@@ -19,7 +19,7 @@ fail() {
 }
 
 "$host" list > "$prefix/list.txt" || fail "the installed host cannot list its plug-ins"
-for effect in Meteorine Sheenlace Glintora; do
+for effect in Meteorine Sheenlace Glintora Beamcaster Lensaura; do
   grep -q "^$effect " "$prefix/list.txt" || fail "$effect is not listed: $(cat "$prefix/list.txt")"
 done
 "$host" render Meteorine --size 96x54 --preset fountain --frames 0-2 --output "$prefix/frame_%d.png" \

@@ -12,6 +12,7 @@
 #include "WindowModel.h"
 #include "platform/Appearance.h"
 #include "platform/ControlDefinitions.h"
+#include "platform/Files.h"
 #include "platform/MacTextEditor.h"
 
 namespace platform {
@@ -550,11 +551,10 @@ OSStatus TXNReadFromCFURL(TXNObject iTXNObject, TXNOffset, TXNOffset, CFDictiona
   OpaqueControlRef* view = platform::TextViewOf(iTXNObject);
   if (!view) return paramErr;
   std::string path = platform::URLFilePath(iFileURL);
-  std::ifstream file(path, std::ios::binary);
-  if (path.empty() || !file) return kTXNCantOpenFile;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  view->document = platform::Normalised(bytes.str());
+  std::string bytes, error;
+  // A regular file of reasonable size only.
+  if (path.empty() || !platform::ReadRegularFile(path, 16 << 20, bytes, error)) return kTXNCantOpenFile;
+  view->document = platform::Normalised(bytes);
   view->look.text = view->document;  // what a revert goes back to
   view->scrolled = 0;
   platform::Invalidate(view->window);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Files.h"
+#include "platform/FileManager.h"
 
 namespace platform::files {
 

@@ -182,7 +182,7 @@ TEST(ParamsCommand, TheTablesPointIsInPercentAndItsTextFitsAHundredColumns) {
   Json table = ParamsJson({"--set", "End=33.3333,12.5"});
   EXPECT_EQ(ParamByName(table, "End")["percent"][0].number, 33.3333);
   EXPECT_EQ(ParamByName(table, "End")["percent"][1].number, 12.5);
-  for (const char* effect : {"Meteorine", "Sheenlace", "Glintora"}) {
+  for (const char* effect : {"Meteorine", "Sheenlace", "Glintora", "Beamcaster", "Lensaura"}) {
     RunResult run = RunHost({"params", effect, "--set", "Mix with original=Normal"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::istringstream lines(run.out);
@@ -213,8 +213,12 @@ std::vector<TableRow> TableRows(const std::string& text) {
   };
   std::vector<TableRow> rows;
   while (std::getline(lines, line))
-    if (line.size() > type && line[type] != ' ') rows.push_back({cell(line, type, name), cell(line, name, value),
-                                                                 cell(line, value, dflt)});
+    if (line.size() > type && line[type] != ' ') {
+      // A value wider than its column runs on to two blanks or the line's end.
+      const size_t end = line.size() > value ? line.find("  ", value) : std::string::npos;
+      rows.push_back({cell(line, type, name), cell(line, name, value),
+                      cell(line, value, end == std::string::npos ? line.size() : end)});
+    }
   return rows;
 }
 
@@ -232,6 +236,8 @@ TEST(ParamsCommand, EveryValueTheTableShowsReadsBack) {
       {"Meteorine", {"--set", "End=10.5,90", "--set", "Terminate type=Infinity"}},
       {"Meteorine", {"--path", dir + "/path.svg", "--size", "333x200"}},
       {"Sheenlace", {}},
+      {"Beamcaster", {"--set", "Orientation=Perpendicularly opposite (4)"}},
+      {"Lensaura", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.effect);
@@ -313,6 +319,13 @@ TEST(BadInput, ABundleDomainThatMatchesNoBundleNamesTheIdentifierAskedFor) {
   EXPECT_FALSE(hosttest::FileExists(out));
 }
 
+TEST(BadInput, AnUnknownCommandNamesEveryCommand) {
+  RunResult run = RunHost({"draw"});
+  EXPECT_EQ(run.status, 2);
+  for (const char* command : {"list", "params", "render", "panel", "presets", "about"})
+    EXPECT_NE(run.err.find(command), std::string::npos) << command << " in " << run.err;
+}
+
 // Each bad command: exit status 2, one line on stderr, nothing on stdout
 // and no file written.
 TEST(BadInput, OneLineErrorExitStatusTwoAndNoOutput) {
@@ -387,23 +400,8 @@ TEST(BadInput, OneLineErrorExitStatusTwoAndNoOutput) {
   }
 }
 
-uint32_t Crc32(const std::string& bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char byte : bytes) {
-    crc ^= byte;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-std::string BigEndian(uint32_t value) {
-  return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-                     static_cast<char>(value)};
-}
-
-std::string Chunk(const std::string& type, const std::string& data) {
-  return BigEndian(static_cast<uint32_t>(data.size())) + type + data + BigEndian(Crc32(type + data));
-}
+using hosttest::BigEndian;
+using hosttest::Chunk;
 
 TEST(BadInput, PngHeaderClaimingMoreImageThanItsFileHolds) {
   // 16000 x 16000 RGBA in a file of a hundred bytes: refused before a

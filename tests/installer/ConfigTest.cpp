@@ -1,6 +1,7 @@
 // The configuration file: keys and defaults, comments, line ends, a last
 // line without its line end, values cut to their buffers, "NeededSize".
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -165,6 +166,15 @@ TEST_F(ConfigTest, WithoutTheFileTheInstallerSaysSoAndKeepsTheDefaults) {
   EXPECT_EQ("Cannot read config file", alerts[0].message);
   EXPECT_EQ(7000000u, _NeededSpace);
   EXPECT_STREQ("", _Version);
+}
+
+TEST_F(ConfigTest, AConfigurationThatIsNoRegularFileIsNotWaitedFor) {
+  fs::remove(folder_ / "config.txt");
+  ASSERT_EQ(0, mkfifo((folder_ / "config.txt").c_str(), 0600));
+  ResetConfig();
+  EXPECT_EQ(0, ParseConfig());
+  ASSERT_EQ(1u, platform::RecordedAlerts().size());
+  EXPECT_EQ("Cannot read config file", platform::RecordedAlerts()[0].message);
 }
 
 TEST(SourcePath, ThePayloadStaysInsideTheBundle) {

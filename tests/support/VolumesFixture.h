@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/Files.h"
+#include "platform/FileManager.h"
 
 class VolumesFixture : public ::testing::Test {
  protected:

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/CoreGraphics.h"
-#include "platform/Files.h"
+#include "platform/FileManager.h"
 
 typedef struct OpaqueIconRef* IconRef;
 typedef SInt16 IconAlignmentType;

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/Files.h"
+#include "platform/FileManager.h"
 #include "platform/MacTypes.h"
 
 typedef struct OpaqueMPTaskID* MPTaskID;

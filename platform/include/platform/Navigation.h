@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/CoreFoundation.h"
-#include "platform/Files.h"
+#include "platform/FileManager.h"
 #include "platform/MacWindows.h"
 
 typedef struct __NavDialog* NavDialogRef;

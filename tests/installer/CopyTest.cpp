@@ -290,7 +290,7 @@ TEST_F(CopyTest, AnErrorEndsTheCopyAtThatItemAndDropsItsPartlyWrittenFile) {
   fs::create_directories(payload_ / platform::kSidecarFolder / "b-broken" / "fork-broken");
   Write(payload_ / "c-later", "never");
   OSErr err = Copy(payload_, destination_);
-  EXPECT_EQ(errFSBadForkName, err);  // what reading a folder as a fork gives
+  EXPECT_EQ(permErr, err);  // a fork that is no regular file is not opened
   EXPECT_EQ("fine", Read(destination_ / "Payload" / "a-good"));
   EXPECT_FALSE(fs::exists(destination_ / "Payload" / "b-broken"));
   EXPECT_FALSE(fs::exists(destination_ / "Payload" / "c-later"));

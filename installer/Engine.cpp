@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "CopyProc.h"
 #include "UI.h"
 #include "yesnodialog.h"
 #include "platform/EventLoop.h"
@@ -236,14 +237,10 @@ OSErr CheckNetwork(UInt32 volIndex, char* isNetwork, short vRefNum) {
     if (err != noErr) return err;
     vRefNum = info.volume;
   }
-  GetVolParmsInfoBuffer parms{};
-  HParamBlockRec block{};
-  block.ioParam.ioVRefNum = vRefNum;
-  block.ioParam.ioBuffer = reinterpret_cast<Ptr>(&parms);
-  block.ioParam.ioReqCount = sizeof parms;
-  OSErr err = PBHGetVolParmsSync(&block);
+  UInt8 isLocal = 1;
+  OSErr err = GetFileSystemInfo(vRefNum, nullptr, &isLocal, nullptr);  // the server address, as the copy reads it
   if (err != noErr) return err;
-  *isNetwork = parms.vMServerAdr != 0 ? 1 : 0;
+  *isNetwork = isLocal ? 0 : 1;
   return noErr;
 }
 

@@ -70,32 +70,7 @@ int DrawStyledLine(const std::string& text, const TextLook& look, int x, int bas
 }
 
 std::vector<std::string> WrapStyled(const std::string& text, const TextLook& look, int width) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-    std::string line;
-    size_t at = 0;
-    while (at < paragraph.size()) {
-      size_t blank = paragraph.find(' ', at);
-      std::string word = paragraph.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
-      std::string candidate = line.empty() ? word : line + " " + word;
-      if (!line.empty() && MeasureStyled(candidate, look) > width) {
-        lines.push_back(line);
-        line = word;
-      } else {
-        line = candidate;
-      }
-      if (blank == std::string::npos) break;
-      at = blank + 1;
-    }
-    lines.push_back(line);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
+  return WrapLines(text, width, [&look](const std::string& line) { return MeasureStyled(line, look); });
 }
 
 void DrawStyledBox(const std::string& text, const TextLook& look, TextAlignment alignment, const Rect& box) {

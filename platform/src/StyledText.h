@@ -3,7 +3,9 @@
 // boxes and views). Shared by the files that draw it.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/QuickDraw.h"
 #include "platform/Text.h"
@@ -22,6 +24,10 @@ int DrawStyledLine(const std::string& text, const TextLook& look, int x, int bas
 int MeasureStyled(const std::string& text, const TextLook& look);
 int StyledAscent(const TextLook& look);
 int StyledLineHeight(const TextLook& look);
+// The lines of text broken at blanks (and "\n") to fit width as measure
+// measures a line; a word wider than width is broken (Text.cpp).
+std::vector<std::string> WrapLines(const std::string& text, int width,
+                                   const std::function<int(const std::string&)>& measure);
 // The lines of text broken at blanks (and "\n") to fit width.
 std::vector<std::string> WrapStyled(const std::string& text, const TextLook& look, int width);
 // Draws text broken into lines to fit box, each aligned, the first baseline

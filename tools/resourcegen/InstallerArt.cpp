@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "AboutWindow.h"
 #include "BmpWriter.h"
 #include "Paint.h"
 #include "Preview.h"
@@ -24,31 +25,7 @@ constexpr int kBackdropWidth = kWindowWidth - kColumnWidth, kBackdropHeight = 41
 // transparent (red and green 200..240, blue 180..220).
 const Rgb kKeyColour = Rgb8(220, 220, 200);
 
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 Picture ToPicture(const Image& image) { return {image.width(), image.height(), ToRgb8(image)}; }
-
-bool WritePicture(const std::string& path, const Picture& picture, std::string& error) {
-  platform::PngImage png;
-  png.width = picture.width;
-  png.height = picture.height;
-  png.hasAlpha = false;
-  png.samples.reserve(static_cast<size_t>(picture.width) * picture.height * 4);
-  for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
-    png.samples.insert(png.samples.end(), {picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2], 255});
-  return platform::WritePng(path, png, error);
-}
 
 // A star of light: core, halo and spikes.
 void AddStar(Image& light, float x, float y, float size, Rgb colour, float strength) {
@@ -208,8 +185,8 @@ std::string MakeInstallerNib() {
     line("    frame " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(width) + " " +
          std::to_string(height));
   };
-  auto text = [&](const std::string& value) { line("    text " + Quoted(value)); };
-  auto title = [&](const std::string& value) { line("    title " + Quoted(value)); };
+  auto text = [&](const std::string& value) { line("    text " + NibQuoted(value)); };
+  auto title = [&](const std::string& value) { line("    title " + NibQuoted(value)); };
   line("nib 1");
   line("# The installer's windows and menu bar, written by resourcegen.");
   line("menubar MenuBar");
@@ -374,11 +351,11 @@ std::string MakeInstallerNib() {
 bool WriteInstallerResources(const std::string& dir, const Fonts& fonts, std::string& error) {
   std::string nib = MakeInstallerNib();
   return WriteFileBytes(dir + "/main.nib", std::vector<uint8_t>(nib.begin(), nib.end()), error) &&
-         WritePicture(dir + "/MacInstallerLeft.pct", MakeColumn(fonts), error) &&
-         WritePicture(dir + "/MacInstallerRight.pct", MakeBackdrop(), error) &&
-         WritePicture(dir + "/QuoreliteMacIcon64.pct", MakeIcon(), error) &&
-         WritePicture(dir + "/StopSign.png", MakeStopSign(), error) &&
-         WritePicture(dir + "/greenarr.png", MakeArrow(), error);
+         WritePicturePng(dir + "/MacInstallerLeft.pct", MakeColumn(fonts), error) &&
+         WritePicturePng(dir + "/MacInstallerRight.pct", MakeBackdrop(), error) &&
+         WritePicturePng(dir + "/QuoreliteMacIcon64.pct", MakeIcon(), error) &&
+         WritePicturePng(dir + "/StopSign.png", MakeStopSign(), error) &&
+         WritePicturePng(dir + "/greenarr.png", MakeArrow(), error);
 }
 
 }  // namespace resourcegen

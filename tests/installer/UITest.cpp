@@ -7,6 +7,7 @@
 
 #include "InstallerFixture.h"
 #include "platform/MacTextEditor.h"
+#include "platform/MemoryManager.h"
 #include "platform/Multiprocessing.h"
 #include "platform/Navigation.h"
 
@@ -230,6 +231,54 @@ TEST_F(UITest, AFoundHostIsAskedAboutAndANoSearchesForTheOtherVersions) {
   EXPECT_EQ("Disk", Text(1510));
   EXPECT_FALSE(Visible(1504));
   EXPECT_FALSE(Visible(1502));
+}
+
+TEST_F(UITest, TheQuestionHoldsTheWholeOfALongPath) {
+  // A host folder whose Effects folder's path is close to the 1023 bytes a
+  // path may have.
+  fs::path folder = Volume("Disk");
+  std::string pathSoFar = folder.string();
+  while (pathSoFar.size() < 700) {
+    std::string name(std::min<size_t>(200, 700 - pathSoFar.size() + 1), 'd');
+    folder /= name;
+    pathSoFar = folder.string();
+  }
+  fs::path effects = folder / "After Effects CS4" / "Plug-Ins" / "Effects";
+  fs::create_directories(effects);
+  ASSERT_GT(effects.string().size(), 700u);
+  Open();
+  PressNext();
+  QueueYes();
+  PressNext();
+  std::string question;
+  platform::QueueCall([&question](WindowRef dialog) {
+    ControlID id{'inst', 3};
+    ControlRef text = nullptr;
+    GetControlByID(dialog, &id, &text);
+    question = platform::ControlText(text);
+  });
+  QueueYes();
+  PressNext();
+  EXPECT_EQ("Adobe After Effects CS4 was found \nDo you want to install the plug-in here?\n\n" + effects.string(),
+            question);
+}
+
+TEST_F(UITest, ACopyWithoutItsBufferSaysWhyAndLeadsBack) {
+  fs::path host = Volume("Disk") / "After Effects CS4" / "Plug-Ins" / "Effects";
+  fs::create_directories(host);
+  Open();
+  PressNext();
+  QueueYes();
+  PressNext();
+  QueueYes();
+  PressNext();
+  platform::FailNthAllocation(1);  // the copy's buffer is the next block asked for
+  PressNext();
+  platform::FailNthAllocation(0);
+  EXPECT_EQ(kPanelCopy, _State);
+  EXPECT_EQ("Cannot copy. Some error has occured: " + std::to_string(memFullErr), Text(1602));
+  EXPECT_TRUE(Enabled(Control(11)));
+  EXPECT_FALSE(fs::exists(host / "Payload"));
 }
 
 std::string gStopAt;

@@ -507,6 +507,8 @@ void FindFolderThreadStart() {
     EndSearchControls();
     return;
   }
+  // What the task says as it starts, shown at once.
+  SetControlText(FindIndicCtr, "Finding After Effects plug-ins folder");
   _TaskRunning = true;
   OSStatus result = noErr;
   WaitForTask(queue, FindIndicCtr, result);

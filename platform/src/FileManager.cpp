@@ -114,14 +114,20 @@ OSErr ErrnoToOSErr(int error) {
   }
 }
 
-// The visible names of a folder, in the order the original lists them.
+// The visible names of a folder, in the order the original lists them. A
+// folder another file system is mounted on belongs to that volume, not to
+// this one (/proc and /sys are not items of "/").
 bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+  struct stat own;
+  if (stat(folder.c_str(), &own) != 0) return false;
   DIR* dir = opendir(folder.c_str());
   if (!dir) return false;
   names.clear();
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name == "." || name == ".." || IsHiddenName(name)) continue;
+    struct stat st;
+    if (lstat(Join(folder, name).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev != own.st_dev) continue;
     names.push_back(name);
   }
   closedir(dir);

@@ -1,5 +1,6 @@
 # make demo   set up, build, render the demo into out/
 # make test   set up, build with AddressSanitizer and UBSan, run every test
+# make tsan   build the installer's task tests with ThreadSanitizer and run them
 # make fuzz   run every fuzz target for FUZZ_SECONDS (default 60) each
 # make bench  run the benchmarks of the release build
 # make install PREFIX=DIR  build, then install bin/quorelite and lib/quorelite/ (its plug-ins) under DIR
@@ -7,11 +8,12 @@
 BUILD      ?= build
 TEST_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 4)
 FUZZ_SECONDS ?= 60
 PREFIX     ?= /usr/local
 
-.PHONY: all deps build demo test fuzz bench install clean
+.PHONY: all deps build demo test tsan fuzz bench install clean
 
 all: build
 
@@ -30,6 +32,14 @@ test: deps
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The tests whose threads meet: the search and the copy on their tasks, and
+# the tasks and queues under them.
+TSAN_TESTS = installer-task-test platform-file-manager-test
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORELITE_TSAN=ON -DQUORELITE_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_BUILD) && ctest --output-on-failure -R '^(installer-task-test|platform-file-manager-test)$$'
+
 fuzz:
 	@./tools/install-deps.sh --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORELITE_FUZZ=ON \
@@ -44,4 +54,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) out
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) out

@@ -190,7 +190,7 @@ enum : UInt8 {
 // Folder ids of every volume's root and of the root's parent.
 enum : UInt32 { fsRtParID = 1, fsRtDirID = 2 };
 
-// The classic file specification, for the calls that still take one.
+// The classic file record (volume, parent folder, name), for the calls that still take one.
 struct FSSpec {
   FSVolumeRefNum vRefNum;
   SInt32 parID;

@@ -13,7 +13,7 @@ enum : IconAlignmentType { kAlignNone = 0 };
 enum : IconTransformType { kTransformNone = 0, kTransformSelected = 0x4000 };
 enum : PlotIconRefFlags { kPlotIconRefNormalFlags = 0 };
 
-// The icon of the item the specification names; only volume roots
+// The icon of the item the FSSpec names; only volume roots
 // (parID fsRtDirID, an empty name) have one here, the generic disk, which
 // every volume shares. fnfErr for anything else.
 QUORELITE_PLATFORM_API OSErr GetIconRefFromFile(const FSSpec* theFile, IconRef* theIconRef, SInt16* theLabel);

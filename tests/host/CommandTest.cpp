@@ -204,8 +204,7 @@ std::vector<TableRow> TableRows(const std::string& text) {
   std::string line;
   std::getline(lines, line);  // the effect
   std::getline(lines, line);  // the heading
-  const size_t type = line.find("type"), name = line.find("name"), value = line.find("value"),
-               dflt = line.find("default");
+  const size_t type = line.find("type"), name = line.find("name"), value = line.find("value");
   auto cell = [](const std::string& row, size_t from, size_t to) {
     std::string text = row.size() > from ? row.substr(from, to - from) : "";
     size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');

@@ -1,6 +1,6 @@
 # make demo   set up, build, render the demo into out/
 # make test   set up, build with AddressSanitizer and UBSan, run every test
-# make tsan   build with ThreadSanitizer, run the tests that draw on several threads
+# make tsan   build with ThreadSanitizer, run the tests whose threads meet
 # make fuzz   run every fuzz target for FUZZ_SECONDS (default 60) each
 # make bench  run the benchmarks of the release build
 # make install PREFIX=DIR  build, then install bin/quorelite and lib/quorelite/ (its plug-ins) under DIR
@@ -9,9 +9,6 @@ BUILD      ?= build
 TEST_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 TSAN_BUILD ?= build-tsan
-# The tests that run on several threads: the render pool, the bands and the
-# host's frame writer.
-THREADED_TESTS ?= *RenderPool*:*Bands*:*FrameWriter*
 JOBS       ?= $(shell nproc 2>/dev/null || echo 4)
 FUZZ_SECONDS ?= 60
 PREFIX     ?= /usr/local
@@ -35,9 +32,16 @@ test: deps
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The tests whose threads meet: the installer's search and copy on their
+# tasks and the queues under them, whole; and of the binaries labelled
+# "threaded", the render pool, the frames drawn by bands and the host's frame
+# writer.
+THREADED_TESTS ?= *RenderPool*:*Bands*:*FrameWriter*
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORELITE_TSAN=ON -DQUORELITE_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS='halt_on_error=1 second_deadlock_stack=1' \
+	  ctest --output-on-failure -j $(JOBS) -R '^(installer-task-test|platform-file-manager-test)$$'
 	cd $(TSAN_BUILD) && GTEST_FILTER='$(THREADED_TESTS)' TSAN_OPTIONS='halt_on_error=1 second_deadlock_stack=1' \
 	  ctest --output-on-failure -j $(JOBS) -L threaded
 

@@ -1,5 +1,14 @@
 # Helpers shared by the folders of the build.
 
+# The build's own programs run with the plug-ins' debug log in the build
+# tree, never at the root of the machine: quorelite_tool_command(<var> <log>)
+# sets <var> to the prefix of such a command line, logging into
+# build-logs/<log>.
+function(quorelite_tool_command var log)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/build-logs)
+  set(${var} ${CMAKE_COMMAND} -E env QUORELITE_LOG=${CMAKE_BINARY_DIR}/build-logs/${log} PARENT_SCOPE)
+endfunction()
+
 # The system's own code: hidden symbols, so that each plug-in keeps its own
 # copy of every global and exports only its entry points.
 #
@@ -39,6 +48,9 @@ function(quorelite_add_plugin)
   set(bundle ${folder}/${P_NAME}.plugin)
   add_library(${target} MODULE ${P_SOURCES})
   target_link_libraries(${target} PRIVATE ${P_LIBS} quorelite-platform)
+  if(QUORELITE_FAULT_HOOK)
+    target_link_libraries(${target} PRIVATE quorelite-allocation-interposer)
+  endif()
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     OUTPUT_NAME ${P_NAME}

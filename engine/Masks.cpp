@@ -12,6 +12,7 @@
 
 #include "ColorConvert.h"
 #include "FrameBands.h"
+#include "LowMemory.h"
 #include "MessageBox.h"
 #include "RenderState.h"
 #include "platform/MemoryManager.h"
@@ -330,6 +331,7 @@ void CreateMask() {
     _bytemask = reinterpret_cast<float*>(NewPtr(static_cast<Size>(count * sizeof(float))));
   }
   if (!_bytemask) {
+    NoteLowMemory();
     DebugAlert("Low memory!");
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "ColorConvert.h"
 #include "FrameBands.h"
+#include "LowMemory.h"
 #include "PluginVariant.h"
 #include "RenderState.h"
 
@@ -29,15 +30,25 @@ VectorRay::VectorRay()
   vertices = static_cast<float*>(malloc(4 * 3 * sizeof(float)));
   edges = static_cast<unsigned char*>(malloc(4 * 3));
   lines = static_cast<float*>(malloc(4 * 4 * sizeof(float)));
+  if (!vertices || !edges || !lines) {
+    // Without its buffers the ray constructs and draws nothing.
+    NoteLowMemory();
+    free(vertices);
+    free(edges);
+    free(lines);
+    vertices = nullptr;
+    edges = nullptr;
+    lines = nullptr;
+    return;
+  }
   // Lines a profile may read without the construction building them stay
   // flat (distance 0) rather than uninitialised.
-  if (vertices) memset(vertices, 0, 4 * 3 * sizeof(float));
-  if (edges) memset(edges, 0, 4 * 3);
-  if (lines)
-    for (int k = 0; k < 4; ++k) {
-      lines[4 * k] = lines[4 * k + 1] = lines[4 * k + 2] = 0;
-      lines[4 * k + 3] = 1.0f;
-    }
+  memset(vertices, 0, 4 * 3 * sizeof(float));
+  memset(edges, 0, 4 * 3);
+  for (int k = 0; k < 4; ++k) {
+    lines[4 * k] = lines[4 * k + 1] = lines[4 * k + 2] = 0;
+    lines[4 * k + 3] = 1.0f;
+  }
 }
 
 VectorRay::~VectorRay() {
@@ -133,6 +144,7 @@ void VectorRay::Construct(float length_, float width, float angleDegrees, float 
   x = x_;
   y = y_;
   vertexCount = 3;
+  if (!vertices) return;
   GenTriangle();
   memcpy(edges, R0, sizeof R0);
   Resort(FindLeftR());
@@ -146,6 +158,7 @@ void VectorRay::Construct4(float length_, float w1, float w2, float angleDegrees
   x = x_;
   y = y_;
   vertexCount = 4;
+  if (!vertices) return;
   GenTrapecia();
   if (width2 > width1) width1 = width2;
   memcpy(edges, R4, sizeof R4);
@@ -218,6 +231,6 @@ void VectorRay::Draw(int r, int g, int b) {
   // A ray of no length has no along-ray distance, and one of negative
   // length is flipped through its base: its span is empty, but its edge
   // bands would still be drawn at full strength. Neither draws anything.
-  if (length <= 0) return;
+  if (length <= 0 || !vertices) return;
   FillColorSmooth();
 }

@@ -6,6 +6,7 @@
 
 #include "Bezier.h"
 #include "HostSuites.h"
+#include "LowMemory.h"
 #include "platform/MemoryManager.h"
 
 namespace {
@@ -106,6 +107,7 @@ bool PrepareHostPath(PF_InData* in_data) {
   pathVertices = reinterpret_cast<PF_PathVertex*>(NewPtr(static_cast<Size>(count * sizeof(PF_PathVertex))));
   pathLengths = reinterpret_cast<float*>(NewPtr(static_cast<Size>(count * sizeof(float))));
   if (!pathVertices || !pathLengths) {
+    NoteLowMemory();
     ReleasePathArrays();
     pathNumSeg = 0;
     return false;

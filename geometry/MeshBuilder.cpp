@@ -9,6 +9,7 @@
 
 #include "Bezier.h"
 #include "FrameState.h"
+#include "LowMemory.h"
 #include "Utils.h"
 #include "platform/MemoryManager.h"
 
@@ -299,6 +300,7 @@ bool CMeshBuilder::GoBorder(int width, int height, int rowbytes, unsigned char* 
     outPoints = reinterpret_cast<TPointSimple*>(NewPtr(static_cast<Size>(pointCount * sizeof(TPointSimple))));
     outRibs = reinterpret_cast<TRibSimple*>(NewPtr(static_cast<Size>(ribCount * sizeof(TRibSimple))));
     if (!outPoints || !outRibs) {
+      NoteLowMemory();
       DisposePtr(reinterpret_cast<Ptr>(outPoints));
       DisposePtr(reinterpret_cast<Ptr>(outRibs));
       outPoints = nullptr;
@@ -338,6 +340,7 @@ bool LogCurrentError(const char* memoryError) {
     _Logf(text);
   } catch (...) {
     // The containers' allocations: no exception leaves the plug-in.
+    NoteLowMemory();
     _Logf(memoryError);
   }
   return false;
@@ -355,6 +358,7 @@ void ConvertTPointSimple_2_IP(int& nPoints, int& nRibs, TPointSimple* points, TR
   ipPoints = reinterpret_cast<IPPoint*>(NewPtr(static_cast<Size>(static_cast<size_t>(nPoints) * sizeof(IPPoint))));
   if (!ipRibs || !ipPoints) {
     // Without both arrays there is no contour; the sampler then gives 0.
+    NoteLowMemory();
     DisposePtr(reinterpret_cast<Ptr>(ipRibs));
     DisposePtr(reinterpret_cast<Ptr>(ipPoints));
     ipRibs = nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "LowMemory.h"
 #include "platform/MemoryManager.h"
 
 template <class T>
@@ -81,9 +82,13 @@ class TCRaster {
     size_t limit = static_cast<size_t>(std::numeric_limits<Size>::max());
     if (stride == 0 || count > limit / stride || count > limit / sizeof(T*)) return false;
     Ptr table = NewPtr(static_cast<Size>(count * sizeof(T*)));
-    if (!table) return false;
+    if (!table) {
+      NoteLowMemory();
+      return false;
+    }
     Ptr block = NewPtr(static_cast<Size>(count * stride));
     if (!block) {
+      NoteLowMemory();
       DisposePtr(table);
       return false;
     }

@@ -16,11 +16,16 @@
 
 #include "HostError.h"
 #include "ParamValue.h"
+#include "SharedObject.h"
 #include "platform/CoreFoundation.h"
+#include "platform/Files.h"
 #include "platform/Settings.h"
 
 namespace host {
 namespace {
+
+// A bundle's property list is a few hundred bytes.
+constexpr size_t kMaxPlistBytes = 1 << 20;
 
 bool IsDirectory(const std::string& path) {
   struct stat info;
@@ -113,12 +118,19 @@ std::string ResolvePluginsFolder(const std::string& given) {
 
 BundleInfo ReadBundle(const std::string& bundleFolder) {
   std::string plistPath = bundleFolder + "/Contents/Info.plist";
-  std::ifstream file(plistPath, std::ios::binary);
-  if (!file) throw HostError(bundleFolder + ": no Contents/Info.plist");
-  std::ostringstream text;
-  text << file.rdbuf();
-  std::string plist = text.str();
+  std::string plist, error;
+  if (!platform::ReadRegularFile(plistPath, kMaxPlistBytes, plist, error)) {
+    if (errno == ENOENT) throw HostError(bundleFolder + ": no Contents/Info.plist");
+    throw HostError(bundleFolder + ": cannot read Contents/Info.plist (" + error + ")");
+  }
+  BundleInfo bundle = ParseBundlePlist(bundleFolder, plist);
+  if (!IsFile(bundle.executable))
+    throw HostError(bundleFolder + ": missing Contents/Linux/" +
+                    bundle.executable.substr(bundle.executable.rfind('/') + 1));
+  return bundle;
+}
 
+BundleInfo ParseBundlePlist(const std::string& bundleFolder, const std::string& plist) {
   BundleInfo bundle;
   bundle.folder = Absolute(bundleFolder);
   bundle.identifier = PlistString(plist, "CFBundleIdentifier");
@@ -132,7 +144,6 @@ BundleInfo ReadBundle(const std::string& bundleFolder) {
   if (bundle.identifier.empty()) throw HostError(bundleFolder + ": Info.plist has no CFBundleIdentifier");
   if (!IsPlainFileName(executable)) throw HostError(bundleFolder + ": Info.plist names no usable CFBundleExecutable");
   bundle.executable = bundle.folder + "/Contents/Linux/" + executable;
-  if (!IsFile(bundle.executable)) throw HostError(bundleFolder + ": missing Contents/Linux/" + executable);
   bundle.presetList = PlistString(plist, "QuorelitePresetList");
   if (!bundle.presetList.empty()) {
     if (bundle.presetList[0] == '/' || bundle.presetList.find("..") != std::string::npos)
@@ -200,6 +211,10 @@ PF_EntryPointFunc LoadBundle(const BundleInfo& bundle) {
   auto found = loaded.find(bundle.executable);
   if (found != loaded.end()) return found->second;
 
+  // The loader trusts what it maps: a damaged object is reported here.
+  std::string reason;
+  if (!CheckSharedObject(bundle.executable, reason) || !ProbeLoad(bundle.executable, reason))
+    throw HostError(bundle.name + ": cannot load " + bundle.executable + ": " + reason, kExitFailure);
   void* library = dlopen(bundle.executable.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* reason = dlerror();

@@ -47,6 +47,10 @@ std::vector<BundleInfo> FindBundles(const std::string& folder, std::vector<std::
 // no usable executable.
 BundleInfo ReadBundle(const std::string& bundleFolder);
 
+// The bundle a property list's text describes, without looking at the files
+// it names; throws HostError as ReadBundle does (exposed for the fuzz target).
+BundleInfo ParseBundlePlist(const std::string& bundleFolder, const std::string& plist);
+
 // The bundle of the effect named name (case-insensitive); throws HostError
 // naming the folder when there is none.
 BundleInfo FindEffect(const std::string& folder, const std::string& name);

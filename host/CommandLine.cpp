@@ -78,7 +78,7 @@ const std::vector<OptionSpec>& Options() {
       {"--size", Kind::kValue, &CommandLine::size, "WxH",
        "the layer's size, 1 to 16384 a side (default 1920x1080); render: a transparent layer"},
       {"--output", Kind::kValue, &CommandLine::output, "OUT.png",
-       "the file written; several frames need a pattern such as out/star_%04d.png"},
+       "the file written, - for standard output; several frames need a pattern such as out/star_%04d.png"},
       {"--frames", Kind::kValue, &CommandLine::frames, "A-B|LIST",
        "frames rendered in the order given: 0-47, 0-5,0 or 12 (default 0)"},
       {"--depth", Kind::kValue, &CommandLine::depth, "8|16", "bits per channel (default the input's, 8 with --size)"},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "ParamValue.h"
 #include "Presets.h"
 #include "Sequence.h"
+#include "platform/OutputFile.h"
 #include "platform/PngImage.h"
 
 namespace host {
@@ -99,6 +101,13 @@ PF_Quality ParseQuality(const std::string& text) {
   throw HostError("bad --quality \"" + text + "\": give high or draft");
 }
 
+// Every output of the command is checked before anything is rendered, so
+// that an output that cannot be written leaves no earlier frame behind.
+void CheckOutputsOrThrow(const std::vector<std::string>& files) {
+  std::string error;
+  if (!platform::CheckOutputs(files, error)) throw HostError("cannot write output: " + error);
+}
+
 int ParseDownsample(const std::string& text) {
   if (text.empty()) return 1;
   long long factor;
@@ -111,10 +120,13 @@ int ParseDownsample(const std::string& text) {
 
 LayerSize ParseSize(const std::string& text, const char* option) {
   size_t x = text.find('x');
-  long long width, height;
-  if (x == std::string::npos || !ParseInteger(text.substr(0, x), width) ||
-      !ParseInteger(text.substr(x + 1), height) || text[0] == '+' || text[0] == '-' || width < 1 || height < 1 ||
-      width > kMaxLayerSide || height > kMaxLayerSide)
+  long long width = 0, height = 0;
+  // Each side is digits alone: no sign on either.
+  auto side = [](const std::string& digits, long long& value) {
+    return !digits.empty() && std::isdigit(static_cast<unsigned char>(digits[0])) && ParseInteger(digits, value);
+  };
+  if (x == std::string::npos || !side(text.substr(0, x), width) || !side(text.substr(x + 1), height) || width < 1 ||
+      height < 1 || width > kMaxLayerSide || height > kMaxLayerSide)
     throw HostError(std::string("bad ") + option + " \"" + text + "\": give WxH, each from 1 to " +
                     std::to_string(kMaxLayerSide));
   LayerSize size;
@@ -187,6 +199,9 @@ void RunRender(const CommandLine& line, std::ostream& out) {
                     " frames: use a pattern such as out/frame_%04d.png");
   std::unique_ptr<MaskPath> path;
   if (!line.path.empty()) path = std::make_unique<MaskPath>(ReadPathOption(line.path));
+  std::vector<std::string> files;
+  for (int f : frames) files.push_back(output.FileFor(f));
+  CheckOutputsOrThrow(files);
 
   std::unique_ptr<Effect> effect = OpenEffect(line, layer, path.get());
 
@@ -213,8 +228,8 @@ void RunRender(const CommandLine& line, std::ostream& out) {
     request.downsample = factor;
     frame.Clear();
     effect->Render(request, input, frame);
-    std::string file = output.FileFor(f), error;
-    if (!platform::WritePng(file, ToPng(frame), error)) throw HostError("cannot write output: " + error);
+    std::string error;
+    if (!platform::WritePng(output.FileFor(f), ToPng(frame), error)) throw HostError("cannot write output: " + error);
     progress.FrameDone();
   }
   (void)out;
@@ -231,6 +246,7 @@ void RunPanel(const CommandLine& line, std::ostream&) {
   LayerSize layer = line.size.empty() ? LayerSize() : ParseSize(line.size, "--size");
   std::unique_ptr<MaskPath> path;
   if (!line.path.empty()) path = std::make_unique<MaskPath>(ReadPathOption(line.path));
+  CheckOutputsOrThrow({line.output});
   std::unique_ptr<Panel> panel;
   std::unique_ptr<Effect> effect = OpenEffect(line, layer, path.get(), &panel);
   for (const PanelEvent& event : events) {
@@ -289,7 +305,7 @@ int RunQuorelite(const std::vector<std::string>& arguments, std::ostream& out, s
     return error.status();
   } catch (const std::bad_alloc&) {
     err << "quorelite: out of memory\n";
-    return kExitFailure;
+    return kExitOutOfMemory;
   }
 }
 

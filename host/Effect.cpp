@@ -140,7 +140,14 @@ PF_Fixed ScaleFixed(PF_Fixed value, double factor) {
   return static_cast<PF_Fixed>(scaled);
 }
 
-std::string ErrorText(PF_Err err) { return "error " + std::to_string(err); }
+bool IsOutOfMemory(PF_Err err) { return err == PF_Err_OUT_OF_MEMORY || err == memFullErr; }
+
+std::string ErrorText(PF_Err err) { return IsOutOfMemory(err) ? "out of memory" : "error " + std::to_string(err); }
+
+// A plug-in's error as the host reports it: out of memory has its own status.
+HostError PlugInError(const std::string& what, PF_Err err) {
+  return HostError(what + " failed (" + ErrorText(err) + ")", IsOutOfMemory(err) ? kExitOutOfMemory : kExitFailure);
+}
 
 // A value kept inside [low, high]; a range that holds nothing keeps it as it is.
 template <typename T>
@@ -201,7 +208,7 @@ PF_Err Effect::Call(PF_Cmd cmd, PF_ParamDef** params, PF_LayerDef* output, void*
 
 void Effect::CallOrThrow(PF_Cmd cmd, const char* what, PF_ParamDef** params, PF_LayerDef* output) {
   PF_Err err = Call(cmd, params, output, nullptr);
-  if (err != PF_Err_NONE) throw HostError(bundle_.name + ": " + what + " failed (" + ErrorText(err) + ")", kExitFailure);
+  if (err != PF_Err_NONE) throw PlugInError(bundle_.name + ": " + what, err);
 }
 
 void Effect::Open() {
@@ -229,8 +236,7 @@ void Effect::ParamsSetup() {
   inParamsSetup_ = true;
   PF_Err err = Call(PF_Cmd_PARAMS_SETUP, nullptr, nullptr, nullptr);
   inParamsSetup_ = false;
-  if (err != PF_Err_NONE)
-    throw HostError(bundle_.name + ": parameter setup failed (" + ErrorText(err) + ")", kExitFailure);
+  if (err != PF_Err_NONE) throw PlugInError(bundle_.name + ": parameter setup", err);
 }
 
 void Effect::SequenceSetup() {
@@ -285,7 +291,7 @@ void Effect::Render(const RenderRequest& request, World& input, World& output) {
   for (auto& outline : outlines_) outline->scale = 1.0 / factor;
   BuildParams(factor, &input.Layer());
   PF_Err err = Call(PF_Cmd_RENDER, callParams_.data(), &output.Layer(), nullptr);
-  if (err != PF_Err_NONE) throw HostError(bundle_.name + ": render failed (" + ErrorText(err) + ")", kExitFailure);
+  if (err != PF_Err_NONE) throw PlugInError(bundle_.name + ": render", err);
 }
 
 EventResult Effect::SendEvent(PF_EventExtra& extra) {
@@ -301,7 +307,7 @@ EventResult Effect::SendEvent(PF_EventExtra& extra) {
   result.outFlags = extra.evt_out_flags;
   result.refresh = (out_data_.out_flags & PF_OutFlag_REFRESH_UI) != 0;
   out_data_.out_flags = kept;
-  if (err != PF_Err_NONE) throw HostError(bundle_.name + ": event failed (" + ErrorText(err) + ")", kExitFailure);
+  if (err != PF_Err_NONE) throw PlugInError(bundle_.name + ": event", err);
   result.changed = ReadBackChangedValues();
   return result;
 }

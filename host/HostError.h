@@ -9,8 +9,9 @@ namespace host {
 
 enum ExitStatus {
   kExitSuccess = 0,
-  kExitFailure = 1,    // the plug-in failed or the machine ran out of something
+  kExitFailure = 1,    // the plug-in failed
   kExitBadInput = 2,   // the command cannot run as asked
+  kExitOutOfMemory = 3,  // memory ran out, in the host or a plug-in
 };
 
 class HostError : public std::runtime_error {

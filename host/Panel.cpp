@@ -177,7 +177,7 @@ void Panel::Layout() {
     port_ = nullptr;
     Rect bounds = MakeRect(0, 0, height, width);
     if (NewGWorld(&port_, 32, &bounds, nullptr, nullptr, 0) != noErr || !port_)
-      throw HostError("out of memory for the panel", kExitFailure);
+      throw HostError("out of memory for the panel", kExitOutOfMemory);
     width_ = width;
     height_ = height;
   }

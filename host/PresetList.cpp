@@ -1,5 +1,11 @@
 #include "PresetList.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Files.h"
+
 namespace host {
 namespace {
 
@@ -104,8 +110,29 @@ std::vector<PresetEntry> ReadPresetSection(const std::string& listText, const st
   for (size_t i = 0; i < lines && scan.NextLine(first) && first != '['; ++i) {
     places[i].file = scan.Word();
     places[i].thumbnail = scan.Word();
+    // As the browsers take them: a place that names a file outside the
+    // preset folder is left unfilled.
+    if (!platform::NamesInsideFolder(places[i].file.c_str())) places[i].file.clear();
+    if (!platform::NamesInsideFolder(places[i].thumbnail.c_str())) places[i].thumbnail.clear();
   }
   return places;
+}
+
+bool IsPresetFile(const std::string& path, std::string& reason) {
+  static const char kHeader[] = "Glimmerforge parameters";
+  constexpr size_t kHeaderLength = sizeof kHeader - 1;
+  FILE* file = platform::OpenRegularFile(path.c_str());
+  if (!file) {
+    if (errno == ENOENT) return true;
+    reason = errno == EINVAL ? "it is not a regular file" : std::strerror(errno);
+    return false;
+  }
+  char start[kHeaderLength];
+  bool headed = std::fread(start, 1, kHeaderLength, file) == kHeaderLength &&
+                std::memcmp(start, kHeader, kHeaderLength) == 0;
+  std::fclose(file);
+  if (!headed) reason = std::string("it does not begin with \"") + kHeader + "\"";
+  return headed;
 }
 
 std::string PresetName(const std::string& file) {

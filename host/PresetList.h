@@ -26,6 +26,12 @@ std::string WithCrLfLineEnds(const std::string& text);
 // ends. Empty when the section is missing.
 std::vector<PresetEntry> ReadPresetSection(const std::string& listText, const std::string& section);
 
+// Whether what is at path could be a preset file the plug-ins apply: false
+// with a reason when it is not a regular file or does not begin with the
+// header "Glimmerforge parameters" (a plug-in asks for a refresh after such
+// a file although it changes nothing). A missing file is not judged here.
+bool IsPresetFile(const std::string& path, std::string& reason);
+
 // The name a user gives a preset: its file name without folder and
 // extension ("Emitters/comet-tail.txt" is "comet-tail").
 std::string PresetName(const std::string& file);

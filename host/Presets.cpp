@@ -9,6 +9,7 @@
 
 #include "HostError.h"
 #include "ParamValue.h"
+#include "platform/Files.h"
 
 namespace host {
 namespace {
@@ -20,6 +21,8 @@ constexpr int kArrowY = 37;
 constexpr int kThumbnailMiddleY = 35;
 // The plug-ins hold a preset's path in 256 bytes.
 constexpr size_t kPresetPathLimit = 255;
+// As the plug-ins' scanner: a list is a few kilobytes.
+constexpr size_t kMaxListBytes = 16 << 20;
 
 std::string ListPath(const BundleInfo& bundle) { return bundle.PluginsFolder() + bundle.presetList; }
 
@@ -33,13 +36,12 @@ std::string PresetFolder(const BundleInfo& bundle) {
 std::vector<PresetChoice> ListPresets(const BundleInfo& bundle) {
   if (bundle.presetList.empty() || bundle.presetBrowsers.empty())
     throw HostError(bundle.name + " has no presets");
-  std::ifstream file(ListPath(bundle), std::ios::binary);
-  if (!file) throw HostError(bundle.name + ": cannot read its preset list " + ListPath(bundle), kExitFailure);
-  std::ostringstream text;
-  text << file.rdbuf();
+  std::string list, error;
+  if (!platform::ReadRegularFile(ListPath(bundle), kMaxListBytes, list, error))
+    throw HostError(bundle.name + ": cannot read its preset list " + error, kExitFailure);
   std::vector<PresetChoice> choices;
   for (const BundleInfo::Browser& browser : bundle.presetBrowsers) {
-    std::vector<PresetEntry> places = ReadPresetSection(text.str(), browser.section);
+    std::vector<PresetEntry> places = ReadPresetSection(list, browser.section);
     for (size_t i = 0; i < places.size(); ++i) {
       if (places[i].file.empty()) continue;
       PresetChoice choice;
@@ -80,6 +82,12 @@ std::string CheckedPresetPath(const BundleInfo& bundle, const PresetChoice& choi
     throw HostError("the preset \"" + name + "\" of " + bundle.name + " is listed in " + ListPath(bundle) +
                     ", but its file " + path + " cannot be read: " + reason);
   }
+  // The plug-in asks for a refresh after any file it opens: one that is no
+  // preset would be reported applied although it changed nothing.
+  std::string unusable;
+  if (!IsPresetFile(path, unusable))
+    throw HostError("the preset \"" + name + "\" of " + bundle.name + " is listed in " + ListPath(bundle) +
+                    ", but its file " + path + " is no preset: " + unusable);
   return path;
 }
 

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "LowMemory.h"
 #include "PluginVariant.h"
 #include "Utils.h"
+#include "platform/Files.h"
 #include "platform/MemoryManager.h"
 
 namespace {
@@ -76,7 +78,10 @@ bool RowsFitInFile(FILE* file, const TBmpHeader& header, size_t paletteEnd) {
 unsigned char* ReadRows(FILE* file, const TBmpHeader& header) {
   size_t bytes = header.rowBytes * static_cast<size_t>(header.height);
   unsigned char* rows = reinterpret_cast<unsigned char*>(NewPtr(static_cast<Size>(bytes)));
-  if (!rows) return nullptr;
+  if (!rows) {
+    NoteLowMemory();
+    return nullptr;
+  }
   if (!ReadAt(file, static_cast<long>(header.offBits), rows, bytes)) {
     DisposePtr(reinterpret_cast<Ptr>(rows));
     return nullptr;
@@ -130,7 +135,7 @@ void TBmpColor::Construct(const char* path) {
   data = nullptr;
   width = 0;
   height = 0;
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = platform::OpenRegularFile(path);
   if (!file) {
     _Logf("ERROR!!!! file == NULL");
     return;
@@ -139,6 +144,7 @@ void TBmpColor::Construct(const char* path) {
   if (ReadBmpHeader(file, header)) {
     size_t count = static_cast<size_t>(header.width) * static_cast<size_t>(header.height) * 3;
     uint16_t* pixels = reinterpret_cast<uint16_t*>(NewPtr(static_cast<Size>(count * sizeof(uint16_t))));
+    if (!pixels) NoteLowMemory();
     if (pixels) {
       bool ok = ForEachPixel(file, header, "UNSUPPORTED BMP FORMAT",
                              [&](int32_t c, int32_t r, unsigned char red, unsigned char green, unsigned char blue) {
@@ -182,7 +188,7 @@ void ReadBmpFileGray(const char* path, unsigned char** data, int* width, int* he
     _Logf("ERROR!!!File hasnt BMP extention");
     return;
   }
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = platform::OpenRegularFile(path);
   if (!file) {
     _Logf("ERROR!!!! file == NULL");
     return;
@@ -191,6 +197,7 @@ void ReadBmpFileGray(const char* path, unsigned char** data, int* width, int* he
   if (ReadBmpHeader(file, header)) {
     size_t count = static_cast<size_t>(header.width) * static_cast<size_t>(header.height);
     unsigned char* grey = reinterpret_cast<unsigned char*>(NewPtr(static_cast<Size>(count)));
+    if (!grey) NoteLowMemory();
     if (grey) {
       bool ok = ForEachPixel(file, header, "ERROR!!! Unsupported BitCount!",
                              [&](int32_t c, int32_t r, unsigned char red, unsigned char green, unsigned char blue) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "BmpImage.h"
+#include "LowMemory.h"
 #include "Utils.h"
 #include "platform/MemoryManager.h"
 
@@ -25,6 +26,7 @@ void TBmpRaster::Construct(const char* path, int w, int h, float scale) {
   }
   float* samples = reinterpret_cast<float*>(NewPtr(static_cast<Size>(count * sizeof(float))));
   if (!samples) {
+    NoteLowMemory();
     _Logf("iData = NULL");
     DisposePtr(reinterpret_cast<Ptr>(grey));
     return;

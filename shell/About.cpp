@@ -3,9 +3,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <string>
+#include <new>
 
 #include "BundlePaths.h"
+#include "LowMemory.h"
 #include "MessageBox.h"
 #include "Utils.h"
 #include "platform/Appearance.h"
@@ -133,9 +134,18 @@ OSStatus AboutDialogEventHandler(EventHandlerCallRef, EventRef inEvent, void* wi
       break;
     case kUpdateButton: {
       char* version = URLEncode1(kVersion);
-      std::string address = std::string(UpdatePageURL()) + "?vers=" + version;
+      if (!version) break;  // out of memory: no page opened
+      // The address in a block of its own size, checked like every other.
+      size_t size = std::strlen(UpdatePageURL()) + std::strlen("?vers=") + std::strlen(version) + 1;
+      char* address = new (std::nothrow) char[size];
+      if (address) {
+        std::snprintf(address, size, "%s?vers=%s", UpdatePageURL(), version);
+        ShowURL(address);
+        delete[] address;
+      } else {
+        NoteLowMemory();
+      }
       delete[] version;
-      ShowURL(address.c_str());
       break;
     }
     default:
@@ -183,7 +193,11 @@ void ShowHelp(int id) {
 char* URLEncode1(const char* text) {
   static const char kHex[] = "0123456789ABCDEF";
   size_t length = text ? std::strlen(text) : 0;
-  char* encoded = new char[3 * length + 1];
+  char* encoded = new (std::nothrow) char[3 * length + 1];
+  if (!encoded) {
+    NoteLowMemory();
+    return nullptr;
+  }
   char* out = encoded;
   for (size_t i = 0; i < length; ++i) {
     auto c = static_cast<unsigned char>(text[i]);

@@ -22,7 +22,8 @@ EventHandlerUPP doGetAboutDialogHandlerUPP();
 void ShowHelp(int id);
 // Opens an address in the user's default application for it.
 void ShowURL(const char* url);
-// Form encoding; a new string (array new) that the caller deletes.
+// Form encoding; a new string (array new) that the caller deletes, or null
+// when it cannot be had.
 char* URLEncode1(const char* text);
 
 // The maker's pages (settings).

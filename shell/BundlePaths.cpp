@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "LowMemory.h"
 #include "MessageBox.h"
 #include "PluginDescriptor.h"
 #include "Utils.h"
@@ -57,9 +59,12 @@ void GetPaths() {
   _Logf("After CFRelease(BundleURL)");
 
   Join(BMPPaths, FullPath, "/Contents/Resources/");
-  size_t fullLength = std::strlen(FullPath);
-  size_t nameLength = std::strlen(_Plugin.bundleFileName);
-  size_t folderLength = fullLength > nameLength ? fullLength - nameLength : 0;
+  // The folder is cut at the bundle's own last slash, whatever the bundle
+  // is named: a bundle renamed or copied beside another keeps its presets.
+  size_t end = std::strlen(FullPath);
+  while (end > 0 && FullPath[end - 1] == '/') --end;
+  while (end > 0 && FullPath[end - 1] != '/') --end;
+  size_t folderLength = end;
   std::memcpy(PluginPath, FullPath, folderLength);
   PluginPath[folderLength] = 0;
   Join(PlugDefDir, PluginPath, "");
@@ -84,7 +89,11 @@ char* URLEncode2(const char* text) {
   };
   size_t length = 0;
   for (const char* c = text; *c; ++c) length += kept(static_cast<unsigned char>(*c)) ? 1 : 3;
-  char* encoded = new char[length + 1];
+  char* encoded = new (std::nothrow) char[length + 1];
+  if (!encoded) {
+    NoteLowMemory();
+    return nullptr;  // counts as empty
+  }
   char* out = encoded;
   for (const char* c = text; *c; ++c) {
     auto byte = static_cast<unsigned char>(*c);

@@ -102,8 +102,8 @@ bool TDrawingStateOfCalls::_hasCaller = false;
 std::thread::id TDrawingStateOfCalls::_caller;
 TDrawingState TDrawingStateOfCalls::_state;
 
-PF_Err Dispatch(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
-                void* extra) {
+PF_Err RunCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
+                  void* extra) {
   switch (cmd) {
     case PF_Cmd_ABOUT:
       ShowAboutDlg();
@@ -148,5 +148,5 @@ PF_Err Dispatch(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDe
 PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
                        PF_LayerDef* output, void* extra) {
   TDrawingStateOfCalls state;
-  return Dispatch(cmd, in_data, out_data, params, output, extra);
+  return GuardCommand([&] { return RunCommand(cmd, in_data, out_data, params, output, extra); });
 }

@@ -2,7 +2,29 @@
 // EntryPointFunc hands its command to DispatchCommand.
 #pragma once
 
+#include <new>
+
+#include "LowMemory.h"
 #include "platform/EffectInterface.h"
+
+// Runs one command of the plug-in as every command runs: no exception
+// leaves it (every allocation is checked where it is made, and this is the
+// last guard), and an allocation that failed on the way makes the command's
+// answer the host's memory error.
+template <typename Command>
+PF_Err GuardCommand(Command command) {
+  _LowMemory = 0;
+  PF_Err err;
+  try {
+    err = command();
+  } catch (const std::bad_alloc&) {
+    err = PF_Err_OUT_OF_MEMORY;
+  } catch (...) {
+    err = PF_Err_INTERNAL_STRUCT_DAMAGED;
+  }
+  if (err == PF_Err_NONE && _LowMemory) err = PF_Err_OUT_OF_MEMORY;
+  return err;
+}
 
 PF_Err DispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
                        PF_LayerDef* output, void* extra);

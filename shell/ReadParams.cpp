@@ -1,7 +1,5 @@
 #include "ReadParams.h"
 
-#include <sys/stat.h>
-
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -11,7 +9,9 @@
 #include <locale.h>
 
 #include "HostSuites.h"
+#include "LowMemory.h"
 #include "RenderState.h"
+#include "platform/Files.h"
 #include "platform/MemoryManager.h"
 
 char* StrBuf = nullptr;
@@ -177,13 +177,9 @@ void Normalize(const unsigned char* bytes, long size, char* into) {
 TScanStart BeginScan(const char* path) {
   EndScan();
   if (!path || !path[0]) return kScanCannotOpen;
-  FILE* file = std::fopen(path, "rb");
+  // A fifo or a device is never opened: it would block or never end.
+  FILE* file = platform::OpenRegularFile(path);
   if (!file) return kScanCannotOpen;
-  struct stat info;
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(file);
-    return kScanCannotOpen;
-  }
   TScanStart result = kScanNoMemory;
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
@@ -205,6 +201,7 @@ TScanStart BeginScan(const char* path) {
     }
   }
   std::fclose(file);
+  if (result == kScanNoMemory && size >= 0 && size <= kMaxScanFile) NoteLowMemory();
   return result;
 }
 

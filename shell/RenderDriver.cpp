@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "LowMemory.h"
 #include "PixelSink.h"
 #include "FrameBands.h"
 #include "platform/MemoryManager.h"
@@ -80,7 +81,10 @@ void ParamPointPixels(PF_ParamDef* params[], int index, float& x, float& y) {
 void BuildRasterMask() {
   size_t count = static_cast<size_t>(_width) * static_cast<size_t>(_height);
   _bytemask = reinterpret_cast<float*>(NewPtrClear(static_cast<Size>(count * sizeof(float))));
-  if (!_bytemask) return;
+  if (!_bytemask) {
+    NoteLowMemory();
+    return;
+  }
   int rows = _height < _heightIn ? _height : _heightIn;
   int columns = _width < _widthIn ? _width : _widthIn;
   // Each pixel from its own input pixel: by rows on the render pool, whole
@@ -106,7 +110,10 @@ void BuildRasterMask() {
 void BuildAlphaMask255() {
   size_t count = static_cast<size_t>(_width) * static_cast<size_t>(_height);
   _bytemask255 = reinterpret_cast<unsigned char*>(NewPtrClear(static_cast<Size>(count)));
-  if (!_bytemask255) return;
+  if (!_bytemask255) {
+    NoteLowMemory();
+    return;
+  }
   int rows = _height < _heightIn ? _height : _heightIn;
   int columns = _width < _widthIn ? _width : _widthIn;
   auto fill = [&](int top, int bottom) {

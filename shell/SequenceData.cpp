@@ -1,6 +1,9 @@
 #include "SequenceData.h"
 
+#include <new>
+
 #include "BundlePaths.h"
+#include "LowMemory.h"
 #include "PluginDescriptor.h"
 #include "platform/MemoryManager.h"
 
@@ -11,6 +14,14 @@ size_t RecordSize() {
 }
 
 PF_UtilCallbacks* Utils(PF_InData* in_data) { return in_data ? in_data->utils : nullptr; }
+
+void DisposeSequenceHandle(PF_InData* in_data, PF_Handle handle) {
+  PF_UtilCallbacks* utils = Utils(in_data);
+  if (utils && utils->host_dispose_handle)
+    utils->host_dispose_handle(handle);
+  else
+    DisposeHandle(handle);
+}
 
 }  // namespace
 
@@ -47,6 +58,8 @@ PF_Err SequenceSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], P
   void* record = LockSequenceHandle(in_data, handle);
   if (!record) {
     UnlockSequenceHandle(in_data, handle);
+    DisposeSequenceHandle(in_data, handle);
+    out_data->sequence_data = nullptr;
     return memFullErr;
   }
   if (_Plugin.sequenceKind == TSequenceKind::Particles) {
@@ -59,8 +72,9 @@ PF_Err SequenceSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], P
   }
   TWizardSeqData* browsers = WizardSeqData(record);
   browsers->wizardCount = _Plugin.wizardCount;
-  browsers->wizards = new CWizard[_Plugin.wizardCount]();
-  for (int k = 0; k < _Plugin.wizardCount; ++k) {
+  browsers->wizards = new (std::nothrow) CWizard[_Plugin.wizardCount]();
+  if (!browsers->wizards) NoteLowMemory();
+  for (int k = 0; browsers->wizards && k < _Plugin.wizardCount; ++k) {
     CWizard& wizard = browsers->wizards[k];
     wizard.active = 0;
     wizard.rightPressed = 0;
@@ -71,9 +85,22 @@ PF_Err SequenceSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], P
     wizard.first = 0;
     wizard.offset = 0;
   }
-  for (int k = 0; k < _Plugin.wizardCount; ++k)
+  for (int k = 0; browsers->wizards && k < _Plugin.wizardCount; ++k)
     browsers->wizards[k].Construct(PlugDefDir, _Plugin.wizardSections[k]);
   UnlockSequenceHandle(in_data, handle);
+  if (_LowMemory) {
+    // A record short of a browser or a thumbnail is not kept: the host gets
+    // the memory error and no handle, as when the handle itself failed.
+    record = LockSequenceHandle(in_data, handle);
+    if (record) {
+      delete[] WizardSeqData(record)->wizards;
+      WizardSeqData(record)->wizards = nullptr;
+    }
+    UnlockSequenceHandle(in_data, handle);
+    DisposeSequenceHandle(in_data, handle);
+    out_data->sequence_data = nullptr;
+    return memFullErr;
+  }
   out_data->flat_sdata_size = static_cast<A_long>(size);
   return PF_Err_NONE;
 }
@@ -97,11 +124,7 @@ PF_Err SequenceSetdown(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[],
     browsers->wizardCount = 0;
   }
   UnlockSequenceHandle(in_data, out_data->sequence_data);
-  PF_UtilCallbacks* utils = Utils(in_data);
-  if (utils && utils->host_dispose_handle)
-    utils->host_dispose_handle(in_data->sequence_data);
-  else
-    DisposeHandle(in_data->sequence_data);
+  DisposeSequenceHandle(in_data, in_data->sequence_data);
   out_data->sequence_data = nullptr;
   return PF_Err_NONE;
 }

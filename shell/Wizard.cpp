@@ -5,9 +5,11 @@
 #include <new>
 
 #include "BundlePaths.h"
+#include "LowMemory.h"
 #include "ReadParams.h"
 #include "Utils.h"
 #include "platform/Appearance.h"
+#include "platform/Files.h"
 #include "platform/QuickDraw.h"
 
 namespace {
@@ -24,7 +26,8 @@ const RGBColor kStripGrey{0xE800, 0xE800, 0xE800};
 template <size_t N>
 bool JoinPath(char (&into)[N], const char* dir, const char* name) {
   into[0] = 0;
-  if (!name || !name[0]) return false;
+  // A list names files of its own preset folder only.
+  if (!platform::NamesInsideFolder(name)) return false;
   int length = std::snprintf(into, N, "%s%s", dir, name);
   if (length < 0 || static_cast<size_t>(length) >= N) {
     into[0] = 0;
@@ -139,6 +142,7 @@ void CWizard::ParseWizard(const char* section) {
   }
   nails = new (std::nothrow) CNails[count];
   if (!nails) {
+    NoteLowMemory();
     count = 0;
     return;
   }

@@ -3,7 +3,7 @@
 # As root it runs apt-get; otherwise it prints the command to run and fails.
 set -eu
 
-packages="cmake make g++ pkg-config libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev"
+packages="cmake make g++ pkg-config libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb"
 # The mesh tests' oracle (header-only, with its number libraries).
 packages="$packages libcgal-dev libgmp-dev libmpfr-dev"
 if [ "${1:-}" = "--fuzz" ]; then

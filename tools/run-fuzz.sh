@@ -5,6 +5,12 @@ set -eu
 build=$1
 seconds=${2:-60}
 status=0
+# Nothing goes to / or /tmp: the targets' inputs live in memory, the names
+# they need are kept in the build tree, and the plug-ins' debug log of
+# millions of runs is thrown away rather than left to fill the disk.
+mkdir -p "$build/fuzz-scratch"
+export QUORELITE_LOG=/dev/null
+export QUORELITE_FUZZ_SCRATCH="$build/fuzz-scratch"
 for target in "$build"/fuzz/*; do
   [ -x "$target" ] && [ -f "$target" ] || continue
   name=$(basename "$target")

@@ -65,12 +65,7 @@ const TPluginVariant _PluginVariant = {
 extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data,
                                                                         PF_OutData* out_data, PF_ParamDef* params[],
                                                                         PF_LayerDef* output, void* extra) {
-  // Nothing may unwind into the host: an allocation that throws is the
-  // host's memory error.
-  try {
-    if (cmd == PF_Cmd_GLOBAL_SETUP) return LensauraGlobalSetup(in_data, out_data);
-    return DispatchCommand(cmd, in_data, out_data, params, output, extra);
-  } catch (...) {
-    return PF_Err_OUT_OF_MEMORY;
-  }
+  // Its own global setup runs in the guard of every other command.
+  if (cmd == PF_Cmd_GLOBAL_SETUP) return GuardCommand([&] { return LensauraGlobalSetup(in_data, out_data); });
+  return DispatchCommand(cmd, in_data, out_data, params, output, extra);
 }

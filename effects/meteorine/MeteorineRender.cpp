@@ -6,6 +6,7 @@
 
 #include "FrameBands.h"
 #include "EmitterPath.h"
+#include "LowMemory.h"
 #include "MeshBuilder.h"
 #include "Meteorine.h"
 #include "MeteorineParams.h"
@@ -116,7 +117,10 @@ void ResizeStore(TParticleStore& store) {
   // Cleared, so that a fresh slot's retry count starts at 0 on every run.
   auto* resized = reinterpret_cast<TParticle*>(
       NewPtrClear(static_cast<Size>(static_cast<size_t>(_EmMaxStregth) * sizeof(TParticle))));
-  if (!resized) return;
+  if (!resized) {
+    NoteLowMemory();
+    return;
+  }
   _CurN = std::min(_EmMaxStregth, _CurN);
   if (_CurN != 0 && store.particles)
     std::memcpy(resized, store.particles, static_cast<size_t>(_CurN) * sizeof(TParticle));

@@ -13,11 +13,23 @@
 
 namespace {
 std::string gFile;
+std::string gBundle;
+
+void RemoveBundle() {
+  std::error_code ignored;
+  std::filesystem::remove_all(gBundle, ignored);
+}
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string bundle = "/tmp/quorelite-nib-fuzz-" + std::to_string(getpid()) + ".plugin";
+  // The bundle lives in the fuzz build's scratch folder (tools/run-fuzz.sh
+  // names it), else in the temporary folder, and goes at exit.
+  const char* scratch = std::getenv("QUORELITE_FUZZ_SCRATCH");
+  std::string base = scratch ? scratch : std::filesystem::temp_directory_path().string();
+  gBundle = base + "/nib-fuzz-" + std::to_string(getpid()) + ".plugin";
+  std::string bundle = gBundle;
   std::filesystem::create_directories(bundle + "/Contents/Resources");
+  std::atexit(RemoveBundle);
   gFile = bundle + "/Contents/Resources/Fuzz.nib";
   platform::RegisterBundle("com.example.NibFuzz", bundle.c_str());
   return 0;

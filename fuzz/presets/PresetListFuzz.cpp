@@ -6,30 +6,29 @@
 #include <string>
 #include <unistd.h>
 
+#include "../support/MemoryFile.h"
 #include "BundlePaths.h"
 #include "PresetList.h"
 #include "Wizard.h"
 
 namespace {
-std::string gFolder;
+// The list lives in memory; the preset folder it names files in does not
+// exist, so that no thumbnail is ever read and nothing is written.
+MemoryFile* gList = nullptr;
+const std::string gFolder = "/nonexistent/quorelite-list-fuzz/";
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("QUORELITE_LOG", "/dev/null", 0);
-  gFolder = "/tmp/quorelite-list-fuzz-" + std::to_string(getpid()) + "/";
-  std::string make = "mkdir -p " + gFolder;
-  if (std::system(make.c_str()) != 0) return 0;
+  gList = new MemoryFile;
   std::snprintf(PresetDir, sizeof PresetDir, "%s", gFolder.c_str());
-  std::snprintf(PresetFile, sizeof PresetFile, "%slist.prs", gFolder.c_str());
+  std::snprintf(PresetFile, sizeof PresetFile, "%s", gList->Path().c_str());
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  FILE* file = std::fopen(PresetFile, "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  if (!gList->Fill(data, size)) return 0;
   for (const char* section : {"Emmiter", "Geometry", ""}) {
     CWizard wizard{};
     wizard.hot = 255;

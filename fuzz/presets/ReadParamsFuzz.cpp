@@ -7,11 +7,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../support/MemoryFile.h"
 #include "ReadParams.h"
 
 namespace {
 
-std::string gPath;
+MemoryFile* gFile = nullptr;
 
 PF_Err NoUpdate(PF_ProgPtr, PF_ParamIndex, const PF_ParamDef*) { return PF_Err_NONE; }
 const PF_ParamUtilsSuite1 kSuite = {NoUpdate};
@@ -33,15 +34,12 @@ PF_ParamDef Def(PF_ParamType type, const char* name) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("QUORELITE_LOG", "/dev/null", 0);
-  gPath = "/tmp/quorelite-preset-fuzz-" + std::to_string(getpid()) + ".txt";
+  gFile = new MemoryFile;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(gPath.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  if (!gFile->Fill(data, size)) return 0;
   std::vector<PF_ParamDef> defs = {Def(PF_Param_LAYER, ""),          Def(PF_Param_SLIDER, "Count"),
                                    Def(PF_Param_FIX_SLIDER, "Size"),  Def(PF_Param_ANGLE, "Angle"),
                                    Def(PF_Param_CHECKBOX, "Flip"),    Def(PF_Param_COLOR, "Color"),
@@ -55,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   in_data.pica_basicP = &gBasic;
   in_data.width = 16384;  // the largest layer: points at their largest
   in_data.height = 16384;
-  ReadParams(gPath.c_str(), static_cast<int>(params.size()), &in_data, &out_data, params.data());
+  ReadParams(gFile->Path().c_str(), static_cast<int>(params.size()), &in_data, &out_data, params.data());
   if (StrBuf || FileSize || CurStrPos) std::abort();  // every scan ends
   return 0;
 }

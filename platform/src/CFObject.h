@@ -9,7 +9,7 @@
 
 #include "platform/CoreFoundation.h"
 
-enum class ObjectKind { String, URL, Bundle, ImageSource, Image, Picture, ColorSpace, DataProvider };
+enum class ObjectKind { String, URL, Bundle, ImageSource, Image, Picture, ColorSpace, DataProvider, Color };
 
 struct __CFObject {
   ObjectKind kind;

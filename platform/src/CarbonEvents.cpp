@@ -227,14 +227,17 @@ OSStatus RunAppModalLoopForWindow(WindowRef inWindow) {
   while (!quit() && platform::LiveWindow(inWindow)) {
     platform::UpdateWindow(inWindow);
     platform::ScriptedEvent event;
-    if (!platform::NextScriptedEvent(event)) {
+    WindowRef target = inWindow;
+    platform::EventWait got = platform::NextEventFor(inWindow, true, event, target, 100);
+    if (got == platform::EventWait::Exhausted) {
       // Nobody is there to close it: the window is closed as its close box
       // would close it, and the loop ends either way.
       platform::CloseWindowByEvent(inWindow);
       break;
     }
+    if (got == platform::EventWait::TimedOut) continue;
     std::string reason;
-    if (!platform::DeliverScriptedEvent(inWindow, event, reason)) platform::RecordUndelivered(event, reason);
+    if (!platform::DeliverScriptedEvent(target, event, reason)) platform::RecordUndelivered(event, reason);
   }
   ModalLoops().pop_back();
   return noErr;
@@ -299,6 +302,8 @@ std::vector<std::string> UndeliveredEvents() { return Undelivered(); }
 void ClearUndeliveredEvents() { Undelivered().clear(); }
 
 int ModalLoopDepth() { return static_cast<int>(ModalLoops().size()); }
+
+const ScriptedEvent* PeekScriptedEvent() { return Queue().empty() ? nullptr : &Queue().front(); }
 
 bool NextScriptedEvent(ScriptedEvent& event) {
   if (Queue().empty()) return false;

@@ -6,6 +6,7 @@
 #include "QuickDrawPort.h"
 #include "WindowModel.h"
 #include "platform/Appearance.h"
+#include "platform/CoreGraphics.h"
 
 namespace {
 
@@ -14,9 +15,13 @@ bool Contains(const Rect& rect, short h, short v) {
 }
 
 // The part a click on the control hits when no handler says otherwise.
-ControlPartCode DefaultPart(const OpaqueControlRef& control) {
-  return control.look.kind == platform::ControlKind::PushButton ? static_cast<ControlPartCode>(kControlButtonPart)
-                                                                 : static_cast<ControlPartCode>(kControlNoPart);
+ControlPartCode DefaultPart(const OpaqueControlRef& control, short h, short v) {
+  switch (control.look.kind) {
+    case platform::ControlKind::PushButton: return kControlButtonPart;
+    case platform::ControlKind::StaticText:
+    case platform::ControlKind::UserPane: return kControlNoPart;
+    default: return platform::ControlKindPart(control, h, v);
+  }
 }
 
 const RGBColor kDisabledText{0x9090, 0x9090, 0x9090};
@@ -40,18 +45,37 @@ void DrawPushButton(const OpaqueControlRef& control) {
                          control.bounds);
 }
 
-void DrawStaticText(const OpaqueControlRef& control) {
+void DrawStaticText(OpaqueControlRef& control) {
+  if (control.style.used) {
+    platform::DrawControlKind(control);  // a font style of its own
+    return;
+  }
   platform::DrawTextBox(control.look.text, control.look.font, control.look.alignment,
                         control.enabled ? control.look.colour : kDisabledText, control.bounds);
 }
 
 // A control's own look: a user pane draws nothing of its own (its owner's
 // handler draws it), over the window's background.
-void DrawStandard(const OpaqueControlRef& control) {
+void DrawStandard(OpaqueControlRef& control) {
   switch (control.look.kind) {
     case platform::ControlKind::PushButton: DrawPushButton(control); break;
     case platform::ControlKind::StaticText: DrawStaticText(control); break;
     case platform::ControlKind::UserPane: break;
+    default: platform::DrawControlKind(control); break;
+  }
+}
+
+// Moves a control and everything inside it.
+void MoveBy(OpaqueWindowPtr& window, OpaqueControlRef* moved, int dh, int dv) {
+  if (dh == 0 && dv == 0) return;
+  for (auto& control : window.controls) {
+    bool inside = false;
+    for (OpaqueControlRef* c = control.get(); c && !inside; c = c->parent) inside = c == moved;
+    if (!inside) continue;
+    control->bounds.left += dh;
+    control->bounds.right += dh;
+    control->bounds.top += dv;
+    control->bounds.bottom += dv;
   }
 }
 
@@ -92,22 +116,50 @@ WindowRef GetControlOwner(ControlRef inControl) {
   return platform::IsLiveControl(inControl) ? inControl->window : nullptr;
 }
 
+// Bounds are relative to the control's container, as a view's frame is.
 Rect* GetControlBounds(ControlRef inControl, Rect* outRect) {
-  if (outRect) *outRect = platform::IsLiveControl(inControl) ? inControl->bounds : Rect{0, 0, 0, 0};
+  if (!outRect) return outRect;
+  *outRect = Rect{0, 0, 0, 0};
+  if (!platform::IsLiveControl(inControl)) return outRect;
+  *outRect = inControl->bounds;
+  if (OpaqueControlRef* parent = inControl->parent) {
+    outRect->left -= parent->bounds.left;
+    outRect->right -= parent->bounds.left;
+    outRect->top -= parent->bounds.top;
+    outRect->bottom -= parent->bounds.top;
+  }
   return outRect;
 }
 
 void SetControlBounds(ControlRef inControl, const Rect* inRect) {
   if (!platform::IsLiveControl(inControl) || !inRect) return;
-  inControl->bounds = *inRect;
+  short left = inRect->left, top = inRect->top;
+  if (OpaqueControlRef* parent = inControl->parent) {
+    left += parent->bounds.left;
+    top += parent->bounds.top;
+  }
+  MoveBy(*inControl->window, inControl, left - inControl->bounds.left, top - inControl->bounds.top);
+  inControl->bounds.right = static_cast<short>(left + (inRect->right - inRect->left));
+  inControl->bounds.bottom = static_cast<short>(top + (inRect->bottom - inRect->top));
   platform::Invalidate(inControl->window);
 }
 
 void Draw1Control(ControlRef inControl) {
-  if (!platform::IsLiveControl(inControl) || !inControl->visible) return;
+  if (!platform::IsLiveControl(inControl) || !platform::Shown(*inControl)) return;
   auto window = platform::LiveWindow(inControl->window);
   platform::PortScope scope(window->port);
+  // A control draws inside its containers, as a view inside its parents.
+  Rect saved = window->port->clip;
+  Rect& clip = window->port->clip;
+  GetPortBounds(window->port, &clip);
+  for (const OpaqueControlRef* c = inControl->parent; c; c = c->parent) {
+    clip.left = std::max(clip.left, c->bounds.left);
+    clip.top = std::max(clip.top, c->bounds.top);
+    clip.right = std::min(clip.right, c->bounds.right);
+    clip.bottom = std::min(clip.bottom, c->bounds.bottom);
+  }
   platform::SendControlEvent(*inControl, kEventControlDraw, kControlEntireControl);
+  if (platform::LiveWindow(inControl->window)) window->port->clip = saved;
 }
 
 OSStatus EnableControl(ControlRef inControl) {
@@ -178,7 +230,7 @@ OSStatus HIViewNewTrackingArea(HIViewRef inView, HIShapeRef inShape, HIViewTrack
   area->view = inView;
   area->id = inID;
   OpaqueWindowPtr* window = inView->window;
-  area->inside = inView->visible && Contains(inView->bounds, window->pointerH, window->pointerV);
+  area->inside = platform::Shown(*inView) && Contains(inView->bounds, window->pointerH, window->pointerV);
   if (outRef) *outRef = area.get();
   inView->trackingAreas.push_back(std::move(area));
   return noErr;
@@ -214,12 +266,29 @@ std::unique_ptr<OpaqueControlRef> MakeControl(OpaqueWindowPtr* window, const Con
   control->bounds = description.frame;
   control->visible = !description.hidden;
   control->enabled = !description.disabled;
+  control->minimum = description.minimum;
+  control->maximum = std::max(description.minimum, description.maximum);
+  control->value = description.kind == ControlKind::RadioButton
+                       ? description.value
+                       : std::clamp(description.value, control->minimum, control->maximum);
+  if (description.kind == ControlKind::TextView) control->document = description.text;
   return control;
 }
 
+bool Shown(const OpaqueControlRef& control) {
+  for (const OpaqueControlRef* c = &control; c; c = c->parent)
+    if (!c->visible) return false;
+  return true;
+}
+
+// A point hits a control inside its frame and inside every container's: a
+// container clips what lies in it.
 OpaqueControlRef* ControlAt(OpaqueWindowPtr& window, short h, short v) {
-  for (auto it = window.controls.rbegin(); it != window.controls.rend(); ++it)
-    if ((*it)->visible && Contains((*it)->bounds, h, v)) return it->get();
+  for (auto it = window.controls.rbegin(); it != window.controls.rend(); ++it) {
+    bool hit = true;
+    for (const OpaqueControlRef* c = it->get(); c && hit; c = c->parent) hit = c->visible && Contains(c->bounds, h, v);
+    if (hit) return it->get();
+  }
   return nullptr;
 }
 
@@ -262,7 +331,7 @@ void UpdateTrackingAreas(OpaqueWindowPtr& window, short h, short v) {
     OpaqueControlRef* control = window.controls[c].get();
     for (size_t a = 0; a < control->trackingAreas.size() && !window.disposed; ++a) {
       OpaqueHIViewTrackingAreaRef* area = control->trackingAreas[a].get();
-      bool inside = control->visible && Contains(control->bounds, h, v);
+      bool inside = Shown(*control) && Contains(control->bounds, h, v);
       if (inside == area->inside) continue;
       area->inside = inside;
       SendTrackingEvent(*control, inside ? kEventControlTrackingAreaEntered : kEventControlTrackingAreaExited, area);
@@ -278,8 +347,8 @@ OSStatus StandardControlBehaviour(OpaqueEventTargetRef* target, EventRef event) 
     case kEventControlHitTest: {
       Point where{0, 0};
       GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof where, nullptr, &where);
-      ControlPartCode part = control.visible && control.enabled && Contains(control.bounds, where.h, where.v)
-                                 ? DefaultPart(control)
+      ControlPartCode part = Shown(control) && control.enabled && Contains(control.bounds, where.h, where.v)
+                                 ? DefaultPart(control, where.h, where.v)
                                  : static_cast<ControlPartCode>(kControlNoPart);
       SetEventParameter(event, kEventParamControlPart, typeControlPartCode, sizeof part, &part);
       return noErr;
@@ -287,6 +356,9 @@ OSStatus StandardControlBehaviour(OpaqueEventTargetRef* target, EventRef event) 
     case kEventControlTrack: {
       ControlPartCode part = kControlNoPart;
       GetEventParameter(event, kEventParamControlPart, typeControlPartCode, nullptr, sizeof part, nullptr, &part);
+      Point where{0, 0};
+      GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof where, nullptr, &where);
+      if (TrackControlKind(control, part, where.h, where.v)) return noErr;
       control.window->tracked = &control;
       HiliteControl(&control, part);
       return noErr;
@@ -302,3 +374,20 @@ int TrackingAreaCount(ControlRef control) {
 }
 
 }  // namespace platform
+
+OSStatus HIViewConvertRect(CGRect* ioRect, HIViewRef inSourceView, HIViewRef inDestView) {
+  if (!ioRect) return paramErr;
+  auto origin = [](HIViewRef view, float& x, float& y) {
+    x = y = 0;
+    if (!view) return true;
+    if (!platform::IsLiveControl(view)) return false;
+    x = view->bounds.left;
+    y = view->bounds.top;
+    return true;
+  };
+  float sx, sy, dx, dy;
+  if (!origin(inSourceView, sx, sy) || !origin(inDestView, dx, dy)) return paramErr;
+  ioRect->origin.x += sx - dx;
+  ioRect->origin.y += sy - dy;
+  return noErr;
+}

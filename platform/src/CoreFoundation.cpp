@@ -1,6 +1,7 @@
 #include "platform/CoreFoundation.h"
 
 #include "CFObject.h"
+#include "FileNames.h"
 #include "platform/CoreGraphics.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/PngImage.h"
@@ -154,6 +156,57 @@ Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean, unsigned char* b
   return true;
 }
 
+namespace {
+
+std::mutex gMainBundleMutex;
+std::string gMainBundlePath;  // set by SetMainBundlePath
+
+// The ".app" folder of a program at .../X.app/Contents/Linux/Name.
+std::string BundleOfProgram() {
+  char path[4096];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return {};
+  std::string program(path, static_cast<size_t>(length));
+  const std::string marker = "/Contents/Linux/";
+  size_t at = program.rfind(marker);
+  if (at == std::string::npos || program.find('/', at + marker.size()) != std::string::npos) return {};
+  std::string bundle = program.substr(0, at);
+  if (bundle.size() < 5 || bundle.compare(bundle.size() - 4, 4, ".app") != 0) return {};
+  return bundle;
+}
+
+}  // namespace
+
+CFBundleRef CFBundleGetMainBundle() {
+  static std::map<std::string, CFBundleRef>* bundles = new std::map<std::string, CFBundleRef>;
+  std::lock_guard<std::mutex> lock(gMainBundleMutex);
+  std::string path = gMainBundlePath.empty() ? BundleOfProgram() : gMainBundlePath;
+  if (path.empty()) return nullptr;
+  CFBundleRef& bundle = (*bundles)[path];
+  if (!bundle) {
+    bundle = new __CFObject(ObjectKind::Bundle);  // lives for the process, as every bundle
+    bundle->text = path;
+    bundle->identifier = "main";
+  }
+  return bundle;
+}
+
+CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath, CFURLPathStyle, Boolean) {
+  if (!filePath || filePath->kind != ObjectKind::String || filePath->text.empty()) return nullptr;
+  return Make(ObjectKind::URL, filePath->text);
+}
+
+CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const uint16_t* chars, CFIndex numChars) {
+  if (!chars && numChars > 0) return nullptr;
+  std::u16string units(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(std::max<CFIndex>(numChars, 0)));
+  return Make(ObjectKind::String, platform::files::Utf16ToUtf8(units));
+}
+
+CFIndex CFStringGetLength(CFStringRef string) {
+  if (!string || string->kind != ObjectKind::String) return 0;
+  return static_cast<CFIndex>(platform::files::Utf8ToUtf16(string->text).size());
+}
+
 CGImageSourceRef CGImageSourceCreateWithURL(CFURLRef url, CFDictionaryRef) {
   if (!url || !FileExists(url->text)) return nullptr;
   return Make(ObjectKind::ImageSource, url->text);
@@ -216,6 +269,21 @@ std::vector<std::string> TakeMissedBundleIdentifiers() {
 
 const unsigned char* ImagePixels(CGImageRef image) {
   return image && image->kind == ObjectKind::Image ? image->pixels.data() : nullptr;
+}
+
+void SetMainBundlePath(const std::string& path) {
+  std::lock_guard<std::mutex> lock(gMainBundleMutex);
+  gMainBundlePath = path;
+  while (gMainBundlePath.size() > 1 && gMainBundlePath.back() == '/') gMainBundlePath.pop_back();
+}
+
+std::string URLFilePath(CFURLRef url) {
+  if (!url || url->kind != ObjectKind::URL) return {};
+  if (!url->urlFromString) return url->text;
+  const std::string& text = url->text;
+  if (text.compare(0, 7, "file://") == 0) return text.substr(7);
+  if (text.find(':') == std::string::npos) return text;
+  return {};
 }
 
 }  // namespace platform

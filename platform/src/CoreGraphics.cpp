@@ -17,6 +17,15 @@ struct CGContext {
   size_t bytesPerRow = 0;
   int components = 0;  // 1 grey, 4 RGBA
   float fill[4] = {0, 0, 0, 1};
+  // What the context may paint, in pixel rows from the top, and the rest of
+  // the graphics state that CGContextSaveGState keeps.
+  struct State {
+    int clipLeft = -(1 << 30), clipTop = -(1 << 30), clipRight = 1 << 30, clipBottom = 1 << 30;
+    float fill[4] = {0, 0, 0, 1};
+    float stroke[4] = {0, 0, 0, 1};
+    float lineWidth = 1;
+  } state;
+  std::vector<State> saved;
 };
 
 namespace {
@@ -37,7 +46,13 @@ struct Target {
   // Blends an 8-bit colour with alpha 0..1 into pixel (x, row).
   void Blend(int x, int row, float r, float g, float b, float alpha) const {
     if (alpha <= 0.0f) return;
+    const CGContext::State& state = context.state;
+    if (x < state.clipLeft || x >= state.clipRight || row < state.clipTop || row >= state.clipBottom) return;
     if (context.port) {
+      // The port's own clip, in its coordinates.
+      const Rect& clip = context.port->clip;
+      int h = x + context.port->bounds.left, v = row + context.port->bounds.top;
+      if (h < clip.left || h >= clip.right || v < clip.top || v >= clip.bottom) return;
       platform::BlendPixel(context.port->pixels[static_cast<size_t>(row) * context.port->width + x],
                            static_cast<int>(r + 0.5f), static_cast<int>(g + 0.5f), static_cast<int>(b + 0.5f), alpha);
       return;
@@ -299,3 +314,106 @@ QDPictRef QDPictRetain(QDPictRef picture) {
 }
 
 void QDPictRelease(QDPictRef picture) { CFRelease(picture); }
+
+// ---- Clipping, state, ellipses and colours ---------------------------------
+
+void CGContextClipToRect(CGContextRef context, CGRect rect) {
+  if (!context) return;
+  Target target{*context};
+  int left, top, right, bottom;
+  Span(rect.origin.x, rect.origin.x + rect.size.width, left, right);
+  int low, high;
+  Span(rect.origin.y, rect.origin.y + rect.size.height, low, high);
+  top = target.height() - high;
+  bottom = target.height() - low;
+  CGContext::State& state = context->state;
+  state.clipLeft = std::max(state.clipLeft, left);
+  state.clipTop = std::max(state.clipTop, top);
+  state.clipRight = std::min(state.clipRight, right);
+  state.clipBottom = std::min(state.clipBottom, bottom);
+}
+
+void CGContextSaveGState(CGContextRef context) {
+  if (!context) return;
+  std::copy(context->fill, context->fill + 4, context->state.fill);
+  context->saved.push_back(context->state);
+}
+
+void CGContextRestoreGState(CGContextRef context) {
+  if (!context || context->saved.empty()) return;
+  context->state = context->saved.back();
+  context->saved.pop_back();
+  std::copy(context->state.fill, context->state.fill + 4, context->fill);
+}
+
+void CGContextSetRGBStrokeColor(CGContextRef context, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
+  if (!context) return;
+  float* stroke = context->state.stroke;
+  stroke[0] = std::clamp(red, 0.0f, 1.0f);
+  stroke[1] = std::clamp(green, 0.0f, 1.0f);
+  stroke[2] = std::clamp(blue, 0.0f, 1.0f);
+  stroke[3] = std::clamp(alpha, 0.0f, 1.0f);
+}
+
+void CGContextSetLineWidth(CGContextRef context, CGFloat width) {
+  if (context) context->state.lineWidth = std::max(width, 0.0f);
+}
+
+namespace {
+
+// Paints the pixels of an ellipse's inside (ring 0) or of a band of the
+// given width along its edge, with coverage from 4 x 4 samples per pixel.
+void PaintEllipse(CGContext* context, CGRect rect, const float* colour, float band) {
+  Target target{*context};
+  float cx = rect.origin.x + rect.size.width / 2, cy = rect.origin.y + rect.size.height / 2;
+  float rx = std::fabs(rect.size.width) / 2, ry = std::fabs(rect.size.height) / 2;
+  if (rx <= 0 || ry <= 0) return;
+  float grow = band / 2;
+  CGRect bound = CGRectMake(cx - rx - grow - 1, cy - ry - grow - 1, 2 * (rx + grow) + 2, 2 * (ry + grow) + 2);
+  int left, top, right, bottom;
+  if (!Cover(target, bound, left, top, right, bottom)) return;
+  auto inside = [](float dx, float dy, float ax, float ay) {
+    return ax > 0 && ay > 0 && (dx * dx) / (ax * ax) + (dy * dy) / (ay * ay) <= 1.0f;
+  };
+  for (int row = top; row < bottom; ++row)
+    for (int x = left; x < right; ++x) {
+      int hits = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+          float px = x + (sx + 0.5f) / 4, py = target.height() - (row + (sy + 0.5f) / 4);
+          float dx = px - cx, dy = py - cy;
+          bool in = band <= 0 ? inside(dx, dy, rx, ry)
+                              : inside(dx, dy, rx + grow, ry + grow) && !inside(dx, dy, rx - grow, ry - grow);
+          hits += in;
+        }
+      if (hits)
+        target.Blend(x, row, colour[0] * 255.0f, colour[1] * 255.0f, colour[2] * 255.0f, colour[3] * hits / 16.0f);
+    }
+}
+
+}  // namespace
+
+void CGContextFillEllipseInRect(CGContextRef context, CGRect rect) {
+  if (context) PaintEllipse(context, rect, context->fill, 0);
+}
+
+void CGContextStrokeEllipseInRect(CGContextRef context, CGRect rect) {
+  if (context) PaintEllipse(context, rect, context->state.stroke, std::max(context->state.lineWidth, 0.01f));
+}
+
+CGColorSpaceRef CGColorSpaceCreateWithName(CFStringRef) { return platform::MakeObject(ObjectKind::ColorSpace); }
+
+CGColorRef CGColorCreate(CGColorSpaceRef space, const CGFloat* components) {
+  if (!space || space->kind != ObjectKind::ColorSpace || !components) return nullptr;
+  __CFObject* colour = platform::MakeObject(ObjectKind::Color);
+  colour->pixels.resize(4 * sizeof(CGFloat));
+  std::memcpy(colour->pixels.data(), components, 4 * sizeof(CGFloat));
+  return colour;
+}
+
+const CGFloat* CGColorGetComponents(CGColorRef colour) {
+  if (!colour || colour->kind != ObjectKind::Color) return nullptr;
+  return reinterpret_cast<const CGFloat*>(colour->pixels.data());
+}
+
+void CGColorRelease(CGColorRef colour) { CFRelease(colour); }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "LiveDisplay.h"
+
 namespace {
 
 std::mutex gMutex;
@@ -31,6 +33,8 @@ OSErr StandardAlert(AlertType alertType, ConstStr255Param error, ConstStr255Para
     else
       std::fprintf(stderr, "[%s] %s\n", alert.title.c_str(), alert.message.c_str());
   }
+  // A person at a live display reads it in a window of its own.
+  if (platform::live::Active()) platform::live::Alert(alert.title, alert.message);
   if (outItemHit) *outItemHit = kAlertStdAlertOKButton;
   return noErr;
 }

@@ -39,13 +39,25 @@ void DrawWindow(OpaqueWindowPtr& window) {
     platform::PortScope scope(window.port);
     Rect all;
     GetPortBounds(window.port, &all);
+    window.port->clip = all;
     RGBBackColor(&window.background);
     EraseRect(&all);
   }
   window.needsDraw = false;
   auto keep = window.shared_from_this();
   for (size_t i = 0; i < window.controls.size() && !window.disposed; ++i)
-    if (window.controls[i]->visible) Draw1Control(window.controls[i].get());
+    if (platform::Shown(*window.controls[i])) Draw1Control(window.controls[i].get());
+}
+
+// The windows on the (imagined) screen, the front one last.
+std::vector<const OpaqueWindowPtr*>& Order() {
+  static auto* order = new std::vector<const OpaqueWindowPtr*>;
+  return *order;
+}
+
+void RemoveFromOrder(const OpaqueWindowPtr* window) {
+  auto& order = Order();
+  order.erase(std::remove(order.begin(), order.end(), window), order.end());
 }
 
 EventRef MakeMouseEvent(OpaqueWindowPtr& window, UInt32 kind, short h, short v) {
@@ -130,7 +142,7 @@ OSStatus CreateNibReferenceWithCFBundle(CFBundleRef inBundle, CFStringRef inNibN
   CFRelease(url);
   auto nib = std::make_unique<OpaqueIBNibRef>();
   std::string error;
-  if (!platform::ReadNibFile(path, nib->windows, error)) {
+  if (!platform::ReadNibFile(path, nib->windows, error, &nib->menuBars)) {
     NibError() = error;
     std::fprintf(stderr, "[window description] %s\n", error.c_str());
     return kIBCarbonRuntimeCantReadNibFile;
@@ -152,6 +164,16 @@ OSStatus CreateWindowFromNib(IBNibRef inNibRef, CFStringRef inName, WindowRef* o
     if (window.name == name) description = &window;
   if (!description) return kIBCarbonRuntimeCantFindObject;
 
+  WindowRef window = platform::MakeWindow(*description);
+  if (!window) return memFullErr;
+  *outWindow = window;
+  return noErr;
+}
+
+namespace platform {
+
+WindowRef MakeWindow(const WindowDescription& windowDescription) {
+  const WindowDescription* description = &windowDescription;
   auto window = std::make_shared<OpaqueWindowPtr>();
   window->target.window = window.get();
   window->target.parent = GetApplicationEventTarget();
@@ -163,27 +185,61 @@ OSStatus CreateWindowFromNib(IBNibRef inNibRef, CFStringRef inName, WindowRef* o
                          static_cast<short>(description->y + description->height),
                          static_cast<short>(description->x + description->width)};
   Rect bounds{0, 0, static_cast<short>(description->height), static_cast<short>(description->width)};
-  if (NewGWorld(&window->port, 32, &bounds, nullptr, nullptr, 0) != noErr) return memFullErr;
+  if (NewGWorld(&window->port, 32, &bounds, nullptr, nullptr, 0) != noErr) return nullptr;
   {
     platform::PortScope scope(window->port);
     RGBBackColor(&window->background);
   }
-  for (const platform::ControlDescription& control : description->controls)
+  for (const platform::ControlDescription& control : description->controls) {
     window->controls.push_back(platform::MakeControl(window.get(), control));
-  *outWindow = window.get();
-  Windows()[window.get()] = std::move(window);
-  return noErr;
+    if (!control.hasParent) continue;
+    // A frame inside a parent is relative to the parent, listed before it.
+    OpaqueControlRef* child = window->controls.back().get();
+    for (auto& candidate : window->controls)
+      if (candidate.get() != child && candidate->look.id.signature == control.parent.signature &&
+          candidate->look.id.id == control.parent.id) {
+        child->parent = candidate.get();
+        child->bounds.left += candidate->bounds.left;
+        child->bounds.right += candidate->bounds.left;
+        child->bounds.top += candidate->bounds.top;
+        child->bounds.bottom += candidate->bounds.top;
+        break;
+      }
+  }
+  WindowRef made = window.get();
+  Windows()[made] = std::move(window);
+  return made;
 }
+
+std::vector<WindowRef> VisibleWindows() {
+  std::vector<WindowRef> windows;
+  for (const OpaqueWindowPtr* window : Order())
+    if (auto live = LiveWindow(const_cast<OpaqueWindowPtr*>(window))) windows.push_back(live.get());
+  return windows;
+}
+
+}  // namespace platform
 
 void ShowWindow(WindowRef window) {
   auto live = platform::LiveWindow(window);
   if (!live || live->visible) return;
   live->visible = true;
+  RemoveFromOrder(live.get());
+  Order().push_back(live.get());
   DrawWindow(*live);
 }
 
 void HideWindow(WindowRef window) {
-  if (auto live = platform::LiveWindow(window)) live->visible = false;
+  auto live = platform::LiveWindow(window);
+  if (!live) return;
+  live->visible = false;
+  RemoveFromOrder(live.get());
+}
+
+WindowRef FrontWindow() {
+  for (auto it = Order().rbegin(); it != Order().rend(); ++it)
+    if (auto live = platform::LiveWindow(const_cast<OpaqueWindowPtr*>(*it))) return live.get();
+  return nullptr;
 }
 
 Boolean IsWindowVisible(WindowRef window) {
@@ -201,6 +257,7 @@ void DisposeWindow(WindowRef window) {
     if (live->disposed) return;
   }
   live->disposed = true;
+  RemoveFromOrder(live.get());
   live->target.RemoveAllHandlers();
   for (auto& control : live->controls) control->target.RemoveAllHandlers();
   Windows().erase(window);
@@ -251,12 +308,15 @@ std::shared_ptr<OpaqueWindowPtr> LiveWindow(WindowRef window) {
   return found->second;
 }
 
+// A stale reference (its window gone) is never read: the live windows are
+// searched for it.
 bool IsLiveControl(ControlRef control) {
   if (!control) return false;
-  auto window = LiveWindow(control->window);
-  if (!window) return false;
-  for (auto& owned : window->controls)
-    if (owned.get() == control) return true;
+  for (auto& [key, window] : Windows()) {
+    if (window->disposed) continue;
+    for (auto& owned : window->controls)
+      if (owned.get() == control) return true;
+  }
   return false;
 }
 
@@ -296,6 +356,15 @@ OSStatus StandardWindowBehaviour(OpaqueEventTargetRef* target, EventRef event) {
       SendControlEvent(*control, kEventControlHit, result);
     return noErr;
   }
+  if (kind == kEventMouseDragged && window.tracked && window.tracked->dragFrom >= 0) {
+    DragControlKind(*window.tracked, h, v);
+    return noErr;
+  }
+  if (kind == kEventMouseUp && window.tracked && window.tracked->dragFrom >= 0) {
+    window.tracked->dragFrom = -1;
+    window.tracked = nullptr;
+    return noErr;
+  }
   if (kind == kEventMouseDragged && window.tracked) {
     OpaqueControlRef* control = window.tracked;
     bool inside = ControlAt(window, h, v) == control;
@@ -325,7 +394,7 @@ bool DeliverScriptedEvent(WindowRef ref, const ScriptedEvent& event, std::string
       return true;
     case ScriptedEvent::Kind::ControlClick: {
       OpaqueControlRef* control = FindControl(*window, event.control);
-      if (!control || !control->visible) {
+      if (!control || !Shown(*control)) {
         reason = "the window \"" + window->title + "\" has no " + (control ? "visible " : "") + "control " +
                  std::to_string(event.control.id);
         return false;
@@ -344,6 +413,26 @@ bool DeliverScriptedEvent(WindowRef ref, const ScriptedEvent& event, std::string
       UpdateWindow(ref);
       if (event.call) event.call(ref);
       return true;
+    case ScriptedEvent::Kind::Close: CloseWindowByEvent(ref); return true;
+    case ScriptedEvent::Kind::Command: return DeliverCommand(ref, event.command, reason);
+    case ScriptedEvent::Kind::Scroll: {
+      DeliverMouse(*window, kEventMouseMoved, event.h, event.v);
+      // The control under the pointer scrolls, or the nearest container
+      // that holds a scroll bar (a scrolled area and its bar side by side).
+      OpaqueControlRef* control = window->disposed ? nullptr : ControlAt(*window, event.h, event.v);
+      for (; control; control = control->parent) {
+        if (ScrollControlKind(*control, event.lines)) return true;
+        for (auto& child : window->controls)
+          if (child->parent == control && child->look.kind == ControlKind::ScrollBar && Shown(*child) &&
+              ScrollControlKind(*child, event.lines))
+            return true;
+      }
+      reason = "nothing to scroll there";
+      return false;
+    }
+    case ScriptedEvent::Kind::Answer:
+      reason = "no dialog asks for \"" + event.text + "\"";
+      return false;
   }
   return false;
 }

@@ -18,14 +18,15 @@ std::atomic<long> gFailCountdown{0};
 std::atomic<long> gLiveAllocations{0};
 thread_local OSErr gLastError = noErr;
 
-bool AllocationAllowed(Size byteCount) {
+// One allocation counted against the armed failure: false for the one to fail.
+bool TakeTurn() {
   long countdown = gFailCountdown.load();
-  if (countdown > 0) {
-    gFailCountdown.store(countdown - 1);
-    if (countdown == 1) return false;
-  }
-  return byteCount >= 0;
+  if (countdown <= 0) return true;
+  gFailCountdown.store(countdown - 1);
+  return countdown != 1;
 }
+
+bool AllocationAllowed(Size byteCount) { return TakeTurn() && byteCount >= 0; }
 
 Ptr Allocate(Size byteCount, bool clear) {
   if (!AllocationAllowed(byteCount)) {
@@ -92,6 +93,10 @@ OSErr MemError() { return gLastError; }
 namespace platform {
 
 void FailNthAllocation(long n) { gFailCountdown.store(n > 0 ? n : 0); }
+
+long PendingAllocationFailure() { return gFailCountdown.load(); }
+
+bool CountAllocation() { return TakeTurn(); }
 
 long LiveAllocationCount() { return gLiveAllocations.load(); }
 

@@ -110,17 +110,26 @@ struct KindName {
   ControlKind kind;
 };
 const KindName kKinds[] = {
-    {"push-button", ControlKind::PushButton},
-    {"static-text", ControlKind::StaticText},
-    {"user-pane", ControlKind::UserPane},
+    {"push-button", ControlKind::PushButton},   {"static-text", ControlKind::StaticText},
+    {"user-pane", ControlKind::UserPane},       {"radio-button", ControlKind::RadioButton},
+    {"scroll-bar", ControlKind::ScrollBar},     {"progress-bar", ControlKind::ProgressBar},
+    {"text-view", ControlKind::TextView},       {"separator", ControlKind::Separator},
+    {"group-box", ControlKind::GroupBox},
 };
+const char* const kKindList =
+    "push-button, static-text, user-pane, radio-button, scroll-bar, progress-bar, text-view, separator or group-box";
 
 const char* const kWindowClasses[] = {"document", "movable-modal", "modal", "alert", "floating"};
+
+OSType Signature(const Token& token);
 
 // One attribute line of a control.
 void ReadControlAttribute(const std::vector<Token>& tokens, ControlDescription& control, bool& framed) {
   const std::string key = tokens[0].text;
-  bool isButton = control.kind == ControlKind::PushButton, isText = control.kind == ControlKind::StaticText;
+  bool isRadio = control.kind == ControlKind::RadioButton;
+  bool isButton = control.kind == ControlKind::PushButton || isRadio;
+  bool isText = control.kind == ControlKind::StaticText || control.kind == ControlKind::TextView;
+  bool hasValue = isRadio || control.kind == ControlKind::ScrollBar || control.kind == ControlKind::ProgressBar;
   if (key == "frame") {
     Expect(tokens, 5, "frame LEFT TOP WIDTH HEIGHT");
     int left = Number(tokens[1], -kMaxSide, kMaxSide, "left"), top = Number(tokens[2], -kMaxSide, kMaxSide, "top");
@@ -149,7 +158,15 @@ void ReadControlAttribute(const std::vector<Token>& tokens, ControlDescription& 
       throw Failure("unknown alignment \"" + value + "\" (left, center or right)");
   } else if (key == "color" && isText) {
     control.colour = Colour(tokens, "color RED GREEN BLUE");
-  } else if ((key == "default" || key == "cancel") && isButton) {
+  } else if ((key == "value" || key == "minimum" || key == "maximum") && hasValue) {
+    Expect(tokens, 2, (key + " NUMBER").c_str());
+    int number = Number(tokens[1], -999999, 999999, key.c_str());
+    (key == "value" ? control.value : key == "minimum" ? control.minimum : control.maximum) = number;
+  } else if (key == "parent") {
+    Expect(tokens, 3, "parent SIGNATURE ID");
+    control.hasParent = true;
+    control.parent = ControlID{Signature(tokens[1]), Number(tokens[2], -99999, 999999, "the id")};
+  } else if ((key == "default" || key == "cancel") && control.kind == ControlKind::PushButton) {
     Expect(tokens, 1, key.c_str());
     (key == "default" ? control.isDefault : control.isCancel) = true;
   } else if (key == "hidden" || key == "disabled") {
@@ -219,8 +236,10 @@ std::vector<std::string> Lines(const std::string& bytes) {
 
 }  // namespace
 
-bool ReadNibFile(const std::string& path, std::vector<WindowDescription>& windows, std::string& error) {
+bool ReadNibFile(const std::string& path, std::vector<WindowDescription>& windows, std::string& error,
+                 std::vector<MenuBarDescription>* menuBars) {
   windows.clear();
+  std::vector<MenuBarDescription> bars;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     error = path + ": cannot be read";
@@ -243,6 +262,7 @@ bool ReadNibFile(const std::string& path, std::vector<WindowDescription>& window
   try {
     bool headed = false, sized = false, framed = true;
     WindowDescription* window = nullptr;
+    MenuBarDescription* bar = nullptr;
     for (const std::string& line : lines) {
       ++number;
       std::vector<Token> tokens = Tokenize(line);
@@ -256,6 +276,32 @@ bool ReadNibFile(const std::string& path, std::vector<WindowDescription>& window
         continue;
       }
       if (!framed && (key == "control" || key == "end")) throw Failure("the control above has no frame");
+      if (bar) {
+        // A menu bar: its menus and their items, up to its "end".
+        if (key == "end") {
+          Expect(tokens, 1, "end");
+          bar = nullptr;
+        } else if (key == "menu") {
+          Expect(tokens, 2, "menu \"TITLE\"");
+          bar->menus.push_back(MenuDescription{Text(tokens[1], "the menu's title"), {}});
+        } else if (key == "item") {
+          Expect(tokens, 3, "item \"TITLE\" COMMAND");
+          if (bar->menus.empty()) throw Failure("an item outside a menu");
+          if (bar->menus.back().items.size() >= kMaxControls) throw Failure("too many items");
+          bar->menus.back().items.push_back(MenuItemDescription{Text(tokens[1], "the item's title"), Signature(tokens[2])});
+        } else {
+          throw Failure("\"" + key + "\" in a menu bar (menu, item or end)");
+        }
+        continue;
+      }
+      if (key == "menubar" && !window) {
+        Expect(tokens, 2, "menubar NAME");
+        bars.push_back(MenuBarDescription{tokens[1].text, {}});
+        bar = &bars.back();
+        for (size_t i = 0; i + 1 < bars.size(); ++i)
+          if (bars[i].name == bar->name) throw Failure("a second menu bar \"" + bar->name + "\"");
+        continue;
+      }
       if (key == "window") {
         if (window) throw Failure("a window starts before the one above ends");
         Expect(tokens, 2, "window NAME");
@@ -270,6 +316,15 @@ bool ReadNibFile(const std::string& path, std::vector<WindowDescription>& window
       } else if (key == "end") {
         Expect(tokens, 1, "end");
         if (!sized) throw Failure("the window \"" + window->name + "\" has no size");
+        for (size_t c = 0; c < window->controls.size(); ++c) {
+          const ControlDescription& control = window->controls[c];
+          bool found = !control.hasParent;
+          for (size_t p = 0; p < c && !found; ++p)
+            found = window->controls[p].id.signature == control.parent.signature &&
+                    window->controls[p].id.id == control.parent.id;
+          if (!found) throw Failure("control " + std::to_string(control.id.id) + " names a parent " +
+                                    std::to_string(control.parent.id) + " that is not listed before it");
+        }
         window = nullptr;
       } else if (key == "control") {
         if (tokens.size() != 2 && tokens.size() != 4) throw Failure("expected \"control KIND [SIGNATURE ID]\"");
@@ -282,7 +337,7 @@ bool ReadNibFile(const std::string& path, std::vector<WindowDescription>& window
             known = true;
           }
         if (!known)
-          throw Failure("unknown control kind \"" + tokens[1].text + "\" (push-button, static-text or user-pane)");
+          throw Failure("unknown control kind \"" + tokens[1].text + "\" (" + kKindList + ")");
         if (tokens.size() == 4) control.id = ControlID{Signature(tokens[2]), Number(tokens[3], -99999, 999999, "the id")};
         window->controls.push_back(control);
         framed = false;
@@ -294,11 +349,13 @@ bool ReadNibFile(const std::string& path, std::vector<WindowDescription>& window
     }
     if (!headed) throw Failure("the first line must be \"nib 1\"");
     if (window) throw Failure("the window \"" + window->name + "\" has no \"end\"");
+    if (bar) throw Failure("the menu bar \"" + bar->name + "\" has no \"end\"");
   } catch (const Failure& failure) {
     windows.clear();
     error = path + ":" + std::to_string(number) + ": " + failure.reason();
     return false;
   }
+  if (menuBars) *menuBars = std::move(bars);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/PngImage.h"
 
+#include "platform/OutputFile.h"
+
 #include <png.h>
 #include <sys/stat.h>
 
@@ -26,6 +28,11 @@ constexpr uint64_t kMaxPixels = 1ull << 28;
 // than its file could hold is refused before its buffer is allocated.
 constexpr uint64_t kMaxExpansion = 1100;
 constexpr uint64_t kExpansionSlack = 1u << 20;
+// A PNG read from a stream is held whole: at most this much of it.
+constexpr size_t kMaxStreamBytes = size_t{1} << 31;
+// No chunk libpng keeps (a palette, transparency) needs more.
+constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+constexpr png_uint_32 kMaxAncillaryChunks = 128;
 
 void ReportError(png_structp png, png_const_charp message) {
   auto* error = static_cast<std::string*>(png_get_error_ptr(png));
@@ -35,18 +42,83 @@ void ReportError(png_structp png, png_const_charp message) {
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+// A PNG file as libpng reads it. A regular file is read as it goes, with its
+// size known beforehand; anything else (a pipe, a fifo, standard input) is
+// read to its end first, so that its size is known too.
+class PngSource {
+ public:
+  bool Open(const std::string& path, std::string& error) {
+    file_.reset(std::fopen(path.c_str(), "rb"));
+    if (!file_) {
+      error = path + ": " + std::strerror(errno);
+      return false;
+    }
+    struct stat info;
+    if (fstat(fileno(file_.get()), &info) == 0 && S_ISREG(info.st_mode)) {
+      size_ = static_cast<uint64_t>(info.st_size);
+      return true;
+    }
+    if (fstat(fileno(file_.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
+      error = path + ": is a folder";
+      return false;
+    }
+    char chunk[65536];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file_.get())) > 0;) {
+      if (bytes_.size() + got > kMaxStreamBytes) {
+        error = path + ": more than " + std::to_string(kMaxStreamBytes >> 20) + " MiB";
+        return false;
+      }
+      bytes_.insert(bytes_.end(), chunk, chunk + got);
+    }
+    if (std::ferror(file_.get())) {
+      error = path + ": " + std::strerror(errno);
+      return false;
+    }
+    file_.reset();
+    buffered_ = true;
+    size_ = bytes_.size();
+    return true;
+  }
+
+  bool Read(unsigned char* into, size_t count) {
+    if (buffered_) {
+      if (bytes_.size() - position_ < count) return false;
+      std::memcpy(into, bytes_.data() + position_, count);
+      position_ += count;
+      return true;
+    }
+    if (std::fread(into, 1, count, file_.get()) == count) return true;
+    if (std::ferror(file_.get())) failure_ = std::strerror(errno);
+    return false;
+  }
+
+  uint64_t Size() const { return size_; }
+  bool Failed() const { return !failure_.empty(); }
+  const std::string& Failure() const { return failure_; }
+
+ private:
+  File file_;
+  std::vector<unsigned char> bytes_;
+  size_t position_ = 0;
+  bool buffered_ = false;
+  uint64_t size_ = 0;
+  std::string failure_;
+};
+
+void ReadFromSource(png_structp png, png_bytep into, png_size_t count) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (!source->Read(into, count)) png_error(png, "truncated PNG");
+}
+
 }  // namespace
 
 bool ReadPng(const std::string& path, PngImage& image, std::string& error) {
   error.clear();
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
+  PngSource source;
+  if (!source.Open(path, error)) return false;
   unsigned char signature[8];
-  if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-    error = path + ": not a PNG file";
+  if (!source.Read(signature, 8) || png_sig_cmp(signature, 0, 8) != 0) {
+    error = path + (source.Failed() ? ": " + source.Failure() : ": not a PNG file");
     return false;
   }
   std::string libraryError;
@@ -61,11 +133,19 @@ bool ReadPng(const std::string& path, PngImage& image, std::string& error) {
   PngImage result;
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    error = path + ": " + (libraryError.empty() ? "unreadable PNG" : libraryError);
+    error = path + ": " + (source.Failed() ? source.Failure() : libraryError.empty() ? "unreadable PNG" : libraryError);
     return false;
   }
-  png_init_io(png, file.get());
+  png_set_read_fn(png, &source, ReadFromSource);
   png_set_sig_bytes(png, 8);
+  // Only the image is read: every chunk but the header, palette,
+  // transparency, data and end (text, profiles and the like) is skipped
+  // unread whatever length it claims, and none may take more than a few
+  // megabytes.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_user_limits(png, kMaxDimension, kMaxDimension);
+  png_set_chunk_cache_max(png, kMaxAncillaryChunks);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
   png_read_info(png, info);
 
   png_uint_32 width = png_get_image_width(png, info);
@@ -77,10 +157,8 @@ bool ReadPng(const std::string& path, PngImage& image, std::string& error) {
     libraryError = "image size out of range";
     png_longjmp(png, 1);
   }
-  struct stat fileInfo;
   uint64_t rawBytes = static_cast<uint64_t>(height) * (png_get_rowbytes(png, info) + 1);
-  if (fstat(fileno(file.get()), &fileInfo) == 0 &&
-      rawBytes > static_cast<uint64_t>(fileInfo.st_size) * kMaxExpansion + kExpansionSlack) {
+  if (rawBytes > source.Size() * kMaxExpansion + kExpansionSlack) {
     libraryError = "truncated PNG (the file is too short for its image)";
     png_longjmp(png, 1);
   }
@@ -123,6 +201,17 @@ bool ReadPng(const std::string& path, PngImage& image, std::string& error) {
   return true;
 }
 
+namespace {
+
+void WriteToOutput(png_structp png, png_bytep bytes, png_size_t count) {
+  auto* output = static_cast<OutputFile*>(png_get_io_ptr(png));
+  if (!output->Write(bytes, count)) png_error(png, "write failed");
+}
+
+void FlushNothing(png_structp) {}
+
+}  // namespace
+
 bool WritePng(const std::string& path, const PngImage& image, std::string& error) {
   error.clear();
   if (image.width <= 0 || image.height <= 0 ||
@@ -131,12 +220,8 @@ bool WritePng(const std::string& path, const PngImage& image, std::string& error
     error = path + ": invalid image";
     return false;
   }
-  std::string temporary = path + ".partial";
-  File file(std::fopen(temporary.c_str(), "wb"));
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
+  OutputFile output;
+  if (!output.Open(path, error)) return false;
   std::string libraryError;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &libraryError, ReportError, IgnoreWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -146,12 +231,12 @@ bool WritePng(const std::string& path, const PngImage& image, std::string& error
   std::vector<unsigned char> row(rowBytes);
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    file.reset();
-    std::remove(temporary.c_str());
-    error = path + ": " + (libraryError.empty() ? "cannot write PNG" : libraryError);
+    // Not committed: a file to be replaced stays as it was.
+    error = output.WriteError();
+    if (error.empty()) error = path + ": " + (libraryError.empty() ? "cannot write PNG" : libraryError);
     return false;
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &output, WriteToOutput, FlushNothing);
   png_set_IHDR(png, info, image.width, image.height, image.bitDepth,
                image.hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -174,17 +259,7 @@ bool WritePng(const std::string& path, const PngImage& image, std::string& error
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file.release()) != 0) {
-    std::remove(temporary.c_str());
-    error = path + ": write failed";
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  return output.Commit(error);
 }
 
 }  // namespace platform

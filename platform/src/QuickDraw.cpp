@@ -47,10 +47,10 @@ RGBColor Unpack(uint32_t p) {
 // The part of rect inside the port's bounds, in port coordinates; false when
 // nothing is left.
 bool ClipToPort(const GrafPort& port, const Rect& rect, int& left, int& top, int& right, int& bottom) {
-  left = std::max<int>(rect.left, port.bounds.left);
-  top = std::max<int>(rect.top, port.bounds.top);
-  right = std::min<int>(rect.right, port.bounds.right);
-  bottom = std::min<int>(rect.bottom, port.bounds.bottom);
+  left = std::max<int>({rect.left, port.bounds.left, port.clip.left});
+  top = std::max<int>({rect.top, port.bounds.top, port.clip.top});
+  right = std::min<int>({rect.right, port.bounds.right, port.clip.right});
+  bottom = std::min<int>({rect.bottom, port.bounds.bottom, port.clip.bottom});
   return left < right && top < bottom;
 }
 
@@ -79,8 +79,8 @@ void FillPoly(PolyHandle poly, const RGBColor& color) {
     top = std::min<int>(top, p.v);
     bottom = std::max<int>(bottom, p.v);
   }
-  top = std::max<int>(top, port->bounds.top);
-  bottom = std::min<int>(bottom, port->bounds.bottom);
+  top = std::max<int>({top, port->bounds.top, port->clip.top});
+  bottom = std::min<int>({bottom, port->bounds.bottom, port->clip.bottom});
   uint32_t value = Pack(color);
   std::vector<double> crossings;
   for (int v = top; v < bottom; ++v) {
@@ -96,7 +96,8 @@ void FillPoly(PolyHandle poly, const RGBColor& color) {
     for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
       int from = static_cast<int>(std::ceil(crossings[k] - 0.5));
       int to = static_cast<int>(std::ceil(crossings[k + 1] - 0.5));
-      for (int h = std::max<int>(from, port->bounds.left); h < std::min<int>(to, port->bounds.right); ++h)
+      for (int h = std::max<int>({from, port->bounds.left, port->clip.left});
+           h < std::min<int>({to, port->bounds.right, port->clip.right}); ++h)
         *PixelAt(*port, h, v) = value;
     }
   }
@@ -176,7 +177,7 @@ void PaintRect(const Rect* rect) {
 void SetCPixel(short h, short v, const RGBColor* color) {
   CGrafPtr port = State().port;
   if (!port || !color) return;
-  if (uint32_t* pixel = PixelAt(*port, h, v)) *pixel = Pack(*color);
+  if (uint32_t* pixel = port->Writable(h, v)) *pixel = Pack(*color);
 }
 
 void GetCPixel(short h, short v, RGBColor* color) {
@@ -247,8 +248,10 @@ void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect,
   }
   size_t k = 0;
   for (int v = top; v < bottom; ++v)
-    for (int h = left; h < right; ++h, ++k)
-      if (copied[k] >= 0) *PixelAt(target, h, v) = static_cast<uint32_t>(copied[k]);
+    for (int h = left; h < right; ++h, ++k) {
+      if (copied[k] < 0) continue;
+      if (uint32_t* pixel = target.Writable(h, v)) *pixel = static_cast<uint32_t>(copied[k]);
+    }
 }
 
 namespace platform {

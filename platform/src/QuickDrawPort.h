@@ -16,11 +16,21 @@ struct GrafPort {
   RGBColor foreColor{0, 0, 0};
   RGBColor backColor{0xFFFF, 0xFFFF, 0xFFFF};
   Point pen{0, 0};
+  // What drawing may change (ClipRect), within the bounds; and the text
+  // state of DrawString (TextSize, TextFace).
+  Rect clip{-32768, -32768, 32767, 32767};
+  short textSize = 12;
+  short textFace = 0;
 
   // The pixel at (h, v) in port coordinates, or null outside the bounds.
   uint32_t* At(int h, int v) {
     if (h < bounds.left || h >= bounds.right || v < bounds.top || v >= bounds.bottom) return nullptr;
     return &pixels[static_cast<size_t>(v - bounds.top) * width + (h - bounds.left)];
+  }
+  // The pixel drawing may change at (h, v), or null outside the clip.
+  uint32_t* Writable(int h, int v) {
+    if (h < clip.left || h >= clip.right || v < clip.top || v >= clip.bottom) return nullptr;
+    return At(h, v);
   }
 };
 

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "QuickDrawPort.h"
+#include "StyledText.h"
 
 #ifndef QUORELITE_FONT_REGULAR
 #define QUORELITE_FONT_REGULAR "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -232,32 +234,59 @@ int DrawTextLine(const std::string& text, ThemeFont font, short x, short baselin
     for (int i = 0; i < line.width; ++i) {
       int h = x + line.left + i;
       if (h < clip.left || h >= clip.right) continue;
-      if (uint32_t* pixel = port->At(h, v)) BlendPixel(*pixel, red, green, blue, line.at(i, j));
+      if (uint32_t* pixel = port->Writable(h, v)) BlendPixel(*pixel, red, green, blue, line.at(i, j));
     }
   }
   return line.advance;
 }
 
-std::vector<std::string> WrapText(const std::string& text, ThemeFont font, int width) {
+namespace {
+
+// A word wider than the box goes on lines of its own: broken after its last
+// '/' that fits (paths), else after its last character that fits.
+void BreakLongWord(std::string& word, int width, const std::function<int(const std::string&)>& measure,
+                   std::vector<std::string>& lines) {
+  while (word.size() > 1 && measure(word) > width) {
+    size_t fit = 0;
+    for (size_t at = 1; at <= word.size(); ++at) {
+      if (at < word.size() && (static_cast<unsigned char>(word[at]) & 0xC0) == 0x80) continue;  // inside a character
+      if (measure(word.substr(0, at)) > width) break;
+      fit = at;
+    }
+    if (fit == 0) {
+      fit = 1;
+      while (fit < word.size() && (static_cast<unsigned char>(word[fit]) & 0xC0) == 0x80) ++fit;
+    }
+    size_t slash = word.rfind('/', fit - 1);
+    size_t cut = slash != std::string::npos && slash > 0 ? slash + 1 : fit;
+    lines.push_back(word.substr(0, cut));
+    word.erase(0, cut);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> WrapLines(const std::string& text, int width,
+                                   const std::function<int(const std::string&)>& measure) {
   std::vector<std::string> lines;
-  const Typeface* face = ThemeTypeface(font);
-  float size = ThemeFontSize(font);
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
     std::string line;
     size_t at = 0;
     while (at < paragraph.size()) {
       size_t blank = paragraph.find(' ', at);
       std::string word = paragraph.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
       std::string candidate = line.empty() ? word : line + " " + word;
-      if (!line.empty() && face && face->Measure(candidate, size) > width) {
+      if (!line.empty() && measure(candidate) > width) {
         lines.push_back(line);
         line = word;
       } else {
         line = candidate;
       }
+      if (line == word) BreakLongWord(line, width, measure, lines);
       if (blank == std::string::npos) break;
       at = blank + 1;
     }
@@ -266,6 +295,12 @@ std::vector<std::string> WrapText(const std::string& text, ThemeFont font, int w
     start = end + 1;
   }
   return lines;
+}
+
+std::vector<std::string> WrapText(const std::string& text, ThemeFont font, int width) {
+  const Typeface* face = ThemeTypeface(font);
+  float size = ThemeFontSize(font);
+  return WrapLines(text, width, [face, size](const std::string& line) { return face ? face->Measure(line, size) : 0; });
 }
 
 void DrawTextBox(const std::string& text, ThemeFont font, TextAlignment alignment, const RGBColor& colour,

@@ -49,8 +49,10 @@ struct OpaqueHIViewTrackingAreaRef {
 
 namespace platform {
 
-// The kinds of control a window description can hold.
-enum class ControlKind { PushButton, StaticText, UserPane };
+// The kinds of control a window description can hold. The kinds after
+// UserPane are drawn and tracked by ControlKinds.cpp.
+enum class ControlKind { PushButton, StaticText, UserPane, RadioButton, ScrollBar, ProgressBar, TextView, Separator,
+                         GroupBox };
 
 // A control as a window description gives it.
 struct ControlDescription {
@@ -65,6 +67,25 @@ struct ControlDescription {
   bool isCancel = false;
   bool hidden = false;
   bool disabled = false;
+  // The control it lies in (listed before it); its frame is then relative
+  // to that control.
+  bool hasParent = false;
+  ControlID parent{0, 0};
+  SInt32 value = 0, minimum = 0, maximum = 0;
+};
+
+// A menu bar: menus of items, each item sending its command.
+struct MenuItemDescription {
+  std::string title;
+  UInt32 command = 0;
+};
+struct MenuDescription {
+  std::string title;
+  std::vector<MenuItemDescription> items;
+};
+struct MenuBarDescription {
+  std::string name;
+  std::vector<MenuDescription> menus;
 };
 
 struct WindowDescription {
@@ -78,12 +99,25 @@ struct WindowDescription {
 };
 
 // Reads a window description file; false with "file:line: reason".
-bool ReadNibFile(const std::string& path, std::vector<WindowDescription>& windows, std::string& error);
+bool ReadNibFile(const std::string& path, std::vector<WindowDescription>& windows, std::string& error,
+                 std::vector<MenuBarDescription>* menuBars = nullptr);
 
 }  // namespace platform
 
 struct OpaqueIBNibRef {
   std::vector<platform::WindowDescription> windows;
+  std::vector<platform::MenuBarDescription> menuBars;
+};
+
+typedef void (*ControlActionProcPtr)(ControlRef theControl, ControlPartCode partCode);
+
+// A static text's own font, size, face and colour (SetControlFontStyle).
+struct ControlTextStyle {
+  bool used = false;
+  float size = 0;        // 0: the theme font's
+  int face = 0;          // QuickDraw face bits: 1 bold, 4 underline, 16 shadow, 32 condensed
+  bool hasColour = false;
+  RGBColor colour{0, 0, 0};
 };
 
 struct OpaqueControlRef {
@@ -95,6 +129,20 @@ struct OpaqueControlRef {
   bool enabled = true;
   ControlPartCode hilite = kControlNoPart;
   std::vector<std::unique_ptr<OpaqueHIViewTrackingAreaRef>> trackingAreas;
+  // bounds are in the window's content; the parent's frame holds the
+  // control's own (GetControlBounds is relative to it).
+  OpaqueControlRef* parent = nullptr;
+  SInt32 value = 0, minimum = 0, maximum = 0, viewSize = 0;
+  ControlActionProcPtr action = nullptr;
+  ControlTextStyle style;
+  // A text view's document and where it is scrolled to, its background.
+  std::string document;
+  int scrolled = 0;
+  bool hasBackground = false;
+  float background[4] = {1, 1, 1, 1};
+  // A scroll bar's thumb while it is dragged: where the pointer took it.
+  int dragFrom = -1;
+  SInt32 dragValue = 0;
 };
 
 struct OpaqueWindowPtr : std::enable_shared_from_this<OpaqueWindowPtr> {
@@ -126,6 +174,11 @@ bool IsLiveControl(ControlRef control);
 OSStatus StandardWindowBehaviour(OpaqueEventTargetRef* target, EventRef event);
 OSStatus StandardControlBehaviour(OpaqueEventTargetRef* target, EventRef event);
 
+// A window made from its description, hidden; null without memory.
+WindowRef MakeWindow(const WindowDescription& description);
+// The visible windows, the front one last.
+std::vector<WindowRef> VisibleWindows();
+
 // A control made from its description, owned by window.
 std::unique_ptr<OpaqueControlRef> MakeControl(OpaqueWindowPtr* window, const ControlDescription& description);
 // The frontmost visible control at (h, v) of the content, or null.
@@ -142,12 +195,36 @@ void UpdateTrackingAreas(OpaqueWindowPtr& window, short h, short v);
 // Marks the window for a redraw.
 void Invalidate(OpaqueWindowPtr* window);
 
+// A control and all its containers are visible.
+bool Shown(const OpaqueControlRef& control);
+// Drawing, parts and tracking of the kinds after UserPane (ControlKinds.cpp).
+void DrawControlKind(OpaqueControlRef& control);
+ControlPartCode ControlKindPart(const OpaqueControlRef& control, short h, short v);
+// A click on a part of a scroll bar or a text view's bar, tracked as the
+// kind tracks it; false for a kind with the standard tracking.
+bool TrackControlKind(OpaqueControlRef& control, ControlPartCode part, short h, short v);
+void DragControlKind(OpaqueControlRef& control, short h, short v);
+// A wheel turned over the control: lines up (negative) or down.
+bool ScrollControlKind(OpaqueControlRef& control, int lines);
+
+// Sends a menu command (kEventCommandProcess) to the window, whence it goes
+// on to the application.
+bool DeliverCommand(WindowRef window, UInt32 command, std::string& reason);
+
+// The next event for the window of a loop: a queued one without a screen,
+// the person's on a live display (target: the window it is for; a modal
+// loop's window takes only its own).
+enum class EventWait { Event, TimedOut, Exhausted };
+EventWait NextEventFor(WindowRef window, bool modal, ScriptedEvent& event, WindowRef& target, int timeoutMs);
+
 // Delivers one queued event to window; false with a reason when it could
 // not be delivered.
 bool DeliverScriptedEvent(WindowRef window, const ScriptedEvent& event, std::string& reason);
 // Sends kEventWindowClose to the window, as a click in its close box.
 void CloseWindowByEvent(WindowRef window);
 
+// The next queued event without taking it, null when the queue is empty.
+const ScriptedEvent* PeekScriptedEvent();
 // The next queued event, false when the queue is empty.
 bool NextScriptedEvent(ScriptedEvent& event);
 void RecordUndelivered(const ScriptedEvent& event, const std::string& reason);

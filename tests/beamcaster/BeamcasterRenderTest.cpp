@@ -124,19 +124,25 @@ TEST_F(Render, TheContourOfASmallMaskCarriesTheRays) {
 
 TEST_F(Render, AMaskThatCannotBeAllocatedDrawsNoRaysThatFrame) {
   FakeWorld disc = Layer(true);
+  // The frame drawn without its mask is answered with the memory error.
+  auto Short = [&] {
+    FakeWorld output(disc.def.width, disc.def.height, false);
+    EXPECT_EQ(host.RenderFrame(0, output, disc), PF_Err_OUT_OF_MEMORY);
+    return output;
+  };
   for (int shape : {6, 8}) {
     SCOPED_TRACE(shape);
     host.SetPopup(kBeamcasterStandardPath, shape);
     host.SetPopup(kBeamcasterMixWithOriginal, 1);
     const long live = platform::LiveAllocationCount();
     platform::FailNthAllocation(1);  // the mask is the frame's first block
-    EXPECT_EQ(Lit(Frame(0, disc)), 0);
+    EXPECT_EQ(Lit(Short()), 0);
     platform::FailNthAllocation(0);
     EXPECT_EQ(platform::LiveAllocationCount(), live);
     EXPECT_GT(Lit(Frame(0, disc)), 0);
     host.SetPopup(kBeamcasterMixWithOriginal, 2);  // the source still mixed in
     platform::FailNthAllocation(1);
-    EXPECT_GT(Lit(Frame(0, disc)), 0);
+    EXPECT_GT(Lit(Short()), 0);
     platform::FailNthAllocation(0);
   }
 }

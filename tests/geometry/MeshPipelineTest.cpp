@@ -133,7 +133,9 @@ TEST_F(MeshPipelineTest, MeshesTileTheFrameAndFollowTheMask) {
       for (int dy = -2; dy <= 2; ++dy)
         for (int dx = -2; dx <= 2; ++dx)
           if (c.mask.at(px + dx, py + dy) != value && c.mask.at(px + dx, py + dy) != 121) clear = false;
-      if (clear) EXPECT_EQ(t->color, value) << c.what << " at " << cx << "," << cy;
+      if (clear) {
+        EXPECT_EQ(t->color, value) << c.what << " at " << cx << "," << cy;
+      }
       // 121 (outside) only in the corners that the approximated frame
       // lines cut off.
       bool atFrame = false;
@@ -144,7 +146,9 @@ TEST_F(MeshPipelineTest, MeshesTileTheFrameAndFollowTheMask) {
           << c.what << " colour " << int(t->color) << " at " << cx << "," << cy;
       // The outline's ribs part the two sides of the mask.
       for (int k = 0; k < 3; ++k)
-        if (t->neighbours[k] && t->restricted[(k + 1) % 3]) EXPECT_NE(t->color, t->neighbours[k]->color) << c.what;
+        if (t->neighbours[k] && t->restricted[(k + 1) % 3]) {
+          EXPECT_NE(t->color, t->neighbours[k]->color) << c.what;
+        }
     }
   }
 }
@@ -174,7 +178,9 @@ TEST_F(MeshPipelineTest, HeightsRiseWithTheSquareRootOfDepth) {
       int x = static_cast<int>(Round(p->x)), y = static_cast<int>(Round(p->y));
       float depth = static_cast<float>(distance.At(x, y)), deepest = static_cast<float>(std::max(maxima.At(x, y), 1));
       EXPECT_FLOAT_EQ(p->z, 30 * std::sqrt(depth / deepest)) << p->x << "," << p->y;
-      if ((p->flags & kPointMeshMark64) && distance.At(x, y) == maxima.At(x, y)) EXPECT_EQ(p->z, 30);
+      if ((p->flags & kPointMeshMark64) && distance.At(x, y) == maxima.At(x, y)) {
+        EXPECT_EQ(p->z, 30);
+      }
     }
     EXPECT_EQ(highest, 30);  // a ridge point at an area's deepest pixel
     // Every rib end is a vertex on the outline: each has a restricted side.
@@ -283,7 +289,9 @@ TEST_F(MeshPipelineTest, FailedAllocationsAreLoggedAndLeakNothing) {
       } else {
         std::string line = LastLogLine();
         EXPECT_TRUE(line.rfind("Error", 0) == 0) << line;
-        if (failedNew) EXPECT_EQ(line, "Error! CMeshBuilder::Go: Out of memory.") << n;
+        if (failedNew) {
+          EXPECT_EQ(line, "Error! CMeshBuilder::Go: Out of memory.") << n;
+        }
         for (const PMyPoint& p : builder.points.points) EXPECT_TRUE(p->ribs.empty()) << n;
       }
     }

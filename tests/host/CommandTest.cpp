@@ -204,8 +204,7 @@ std::vector<TableRow> TableRows(const std::string& text) {
   std::string line;
   std::getline(lines, line);  // the effect
   std::getline(lines, line);  // the heading
-  const size_t type = line.find("type"), name = line.find("name"), value = line.find("value"),
-               dflt = line.find("default");
+  const size_t type = line.find("type"), name = line.find("name"), value = line.find("value");
   auto cell = [](const std::string& row, size_t from, size_t to) {
     std::string text = row.size() > from ? row.substr(from, to - from) : "";
     size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
@@ -400,23 +399,8 @@ TEST(BadInput, OneLineErrorExitStatusTwoAndNoOutput) {
   }
 }
 
-uint32_t Crc32(const std::string& bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char byte : bytes) {
-    crc ^= byte;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-std::string BigEndian(uint32_t value) {
-  return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-                     static_cast<char>(value)};
-}
-
-std::string Chunk(const std::string& type, const std::string& data) {
-  return BigEndian(static_cast<uint32_t>(data.size())) + type + data + BigEndian(Crc32(type + data));
-}
+using hosttest::BigEndian;
+using hosttest::Chunk;
 
 TEST(BadInput, PngHeaderClaimingMoreImageThanItsFileHolds) {
   // 16000 x 16000 RGBA in a file of a hundred bytes: refused before a

@@ -21,13 +21,6 @@ std::string Quote(const std::string& text) {
   return out + "'";
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 class JsonReader {
  public:
   explicit JsonReader(const std::string& text) : text_(text) {}
@@ -131,6 +124,13 @@ class JsonReader {
 
 }  // namespace
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
 std::string BuildDir() {
   const char* dir = std::getenv("QUORELITE_BUILD_DIR");
   return dir ? dir : QUORELITE_TEST_BUILD_DIR;  // also when run by hand
@@ -158,7 +158,8 @@ RunResult RunHost(const std::vector<std::string>& arguments, const std::vector<s
   std::string base = BuildDir() + "/test-scratch/run-" + std::to_string(getpid()) + "-" + std::to_string(++runs);
   std::string command = "env";
   for (const std::string& line : environment) command += " " + Quote(line);
-  command += " " + Quote(BuildDir() + "/bin/quorelite");
+  // A host that hangs fails its test instead of the whole run.
+  command += " timeout 120 " + Quote(BuildDir() + "/bin/quorelite");
   for (const std::string& argument : arguments) command += " " + Quote(argument);
   command += " >" + Quote(base + ".out") + " 2>" + Quote(base + ".err") + " </dev/null";
   std::system(("mkdir -p " + Quote(BuildDir() + "/test-scratch")).c_str());
@@ -194,6 +195,29 @@ RunResult RunHostOnTerminal(const std::vector<std::string>& arguments) {
   waitpid(child, &raw, 0);
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return result;
+}
+
+namespace {
+
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+}  // namespace
+
+std::string BigEndian(uint32_t value) {
+  return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+                     static_cast<char>(value)};
+}
+
+std::string Chunk(const std::string& type, const std::string& data, int64_t claimedLength) {
+  if (claimedLength >= 0) return BigEndian(static_cast<uint32_t>(claimedLength)) + type + data;
+  return BigEndian(static_cast<uint32_t>(data.size())) + type + data + BigEndian(Crc32(type + data));
 }
 
 const Json& Json::operator[](const std::string& key) const {

@@ -2,6 +2,7 @@
 // small JSON reader, PNG fixtures and the probe plug-in's record.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@ std::string PluginsDir();      // the build's plugins/ (Meteorine)
 // An empty folder of the build tree for the running test.
 std::string ScratchDir();
 bool FileExists(const std::string& path);
+// The whole file, "" when it cannot be read.
+std::string ReadFile(const std::string& path);
 
 struct RunResult {
   int status = -1;
@@ -55,6 +58,12 @@ const Json& ParamByName(const Json& table, const std::string& name);
 platform::PngImage MakeImage(int width, int height, int bitDepth, bool alpha);
 void WriteImage(const std::string& path, const platform::PngImage& image);
 platform::PngImage ReadImage(const std::string& path);
+
+// The bytes of PNG files made by hand: a big-endian word, and a chunk with
+// its CRC, or, when claimedLength is given, a chunk header claiming that
+// length followed by data alone (a file cut short).
+std::string BigEndian(uint32_t value);
+std::string Chunk(const std::string& type, const std::string& data, int64_t claimedLength = -1);
 
 // The lines the probe plug-in records, each as key -> value, with its first
 // word as "event".

@@ -75,7 +75,8 @@ TEST(Handles, FailedSequenceAllocationIsTheEffectsError) {
     effect.SequenceSetup();
     ADD_FAILURE() << "sequence setup should fail";
   } catch (const host::HostError& error) {
-    EXPECT_NE(std::string(error.what()).find("-108"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("out of memory"), std::string::npos) << error.what();
+    EXPECT_EQ(error.status(), host::kExitOutOfMemory);
   }
   platform::FailNthAllocation(0);
   EXPECT_EQ(effect.SequenceData(), nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Commands.h"
 #include "HostError.h"
 #include "Sequence.h"
 
@@ -58,6 +59,16 @@ TEST(OutputPatterns, AnyOtherDirectiveIsRefused) {
   for (const char* text : {"%s.png", "%n", "%04d_%04d.png", "%ld.png", "%x.png", "%.3d.png", "%*d.png", "%",
                            "a%", "%#d", "%100d.png", "%1$d.png", "%04", ""})
     EXPECT_THROW(host::OutputPattern{text}, HostError) << text;
+}
+
+TEST(Sizes, OneRuleForBothSides) {
+  host::LayerSize size = host::ParseSize("1920x1080", "--size");
+  EXPECT_EQ(size.width, 1920);
+  EXPECT_EQ(size.height, 1080);
+  EXPECT_EQ(host::ParseSize("16384x1", "--size").width, 16384);
+  for (const char* text : {"+10x10", "10x+10", "-10x10", "10x-10", "0x10", "10x0", "16385x10", "10x16385", "10",
+                           "10x", "x10", "10x10x10", " 10x10", "10x10 ", "10X10", "1e2x10", ""})
+    EXPECT_THROW(host::ParseSize(text, "--size"), HostError) << text;
 }
 
 }  // namespace

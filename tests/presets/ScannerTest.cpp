@@ -1,5 +1,6 @@
 // The text scanner shared by the preset list and the preset files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -42,7 +43,10 @@ TEST_F(Scanner, TheScanEndsZeroed) {
   EXPECT_EQ(FileSize, 0);
   EXPECT_EQ(CurStrPos, 0);
   EXPECT_EQ(BeginScan("/nonexistent/file"), kScanCannotOpen);
-  EXPECT_EQ(BeginScan(ScratchFolder("scanner-dir").c_str()), kScanCannotOpen);  // a folder is no file
+  auto folder = ScratchFolder("scanner-dir");
+  EXPECT_EQ(BeginScan(folder.c_str()), kScanCannotOpen);  // a folder is no file
+  ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(BeginScan((folder / "fifo").c_str()), kScanCannotOpen);  // nor is a fifo, and it never blocks
   EXPECT_EQ(BeginScan(""), kScanCannotOpen);
 }
 

@@ -101,6 +101,27 @@ TEST_F(Browser, EntriesComeFromTheFirstMatchingSectionAfterLineOne) {
   EXPECT_EQ(none->nails, nullptr);
 }
 
+TEST_F(Browser, EntriesNameFilesInsideThePresetFolderOnly) {
+  WriteFile(folder_ / "sub" / "n1.bmp", presettest::SolidBmp(88, 67, Shade(1), 0, 0));
+  presettest::WriteText(PresetFile, WithLineEnds("list\n[Emmiter]\n"
+                                                 "../../etc/passwd n0.bmp\n"
+                                                 "/etc/passwd n0.bmp\n"
+                                                 "n0.txt ../n0.bmp\n"
+                                                 "sub/..x.txt sub/n1.bmp\n"
+                                                 "sub/../../n2.txt n2.bmp\n"));
+  auto wizard = Make();
+  ASSERT_EQ(wizard->count, 5);
+  const std::string dir = PresetDir;
+  const struct {
+    std::string path;
+    bool thumb;
+  } expected[] = {{"", true}, {"", true}, {dir + "n0.txt", false}, {dir + "sub/..x.txt", true}, {"", true}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(wizard->nails[i].presetPath, expected[i].path) << i;
+    EXPECT_EQ(wizard->nails[i].thumb.data != nullptr, expected[i].thumb) << i;
+  }
+}
+
 TEST_F(Browser, AHeaderInLineOneIsNeverFound) {
   presettest::WriteText(PresetFile, WithLineEnds("[Emmiter]\nn0.txt n0.bmp\n"));
   EXPECT_EQ(Make()->count, 0);

@@ -267,7 +267,8 @@ TEST_F(Render, AFailedMaskAllocationDrawsNoHighlightsAndSaysSo) {
   host.SetPopup(kSheenlaceMixWithOriginal, 1);
   FakeWorld output(kW, kH, false);
   platform::FailNthAllocation(1);
-  EXPECT_EQ(host.RenderFrame(0, output, input), PF_Err_NONE);
+  // The frame drawn short is not reported as a whole one.
+  EXPECT_EQ(host.RenderFrame(0, output, input), PF_Err_OUT_OF_MEMORY);
   EXPECT_EQ(Lit(output, 0, kW), 0);
   ASSERT_FALSE(platform::RecordedAlerts().empty());
   EXPECT_EQ(platform::RecordedAlerts().back().message, "Low memory!");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -123,6 +124,13 @@ TEST_F(Bmp, MalformedFilesGiveNoImage) {
     EXPECT_EQ(grey.data, nullptr);
     EXPECT_EQ(grey.width, 0);
     EXPECT_EQ(grey.height, 0);
+  }
+  // What is not a regular file is never opened: a fifo would block.
+  ASSERT_EQ(mkfifo((folder / "fifo.bmp").c_str(), 0600), 0);
+  fs::create_directory(folder / "folder.bmp");
+  for (const char* name : {"fifo.bmp", "folder.bmp"}) {
+    EXPECT_EQ(ColorImage(folder / name).image.data, nullptr) << name;
+    EXPECT_EQ(GreyImage((folder / name).string()).data, nullptr) << name;
   }
 }
 

@@ -57,10 +57,22 @@ TEST_F(Paths, URLEncode2ReplacesEveryBlank) {
   EXPECT_STREQ(same.get(), "/plain/");
 }
 
-TEST_F(Paths, TheFolderIsCutByTheLengthOfTheBundleName) {
-  platform::RegisterBundle(kIdentifier, "/Plug-ins/Meteor.plugin");
-  GetPaths();
-  EXPECT_EQ(std::string(PluginPath), "/Plug-i");  // "Meteorine.plugin" is three bytes longer
+TEST_F(Paths, ABundleOfAnyNameFindsTheFolderThatHoldsIt) {
+  const struct {
+    const char* bundle;
+    const char* folder;
+  } cases[] = {{"/Plug-ins/Meteor.plugin", "/Plug-ins/"},
+               {"/Plug-ins/Meteorine copy.plugin", "/Plug-ins/"},
+               {"/Plug-ins/Meteorine.plugin/", "/Plug-ins/"},
+               {"/Meteorine.plugin", "/"},
+               {"Meteorine.plugin", ""}};
+  for (const auto& c : cases) {
+    platform::RegisterBundle(kIdentifier, c.bundle);
+    GetPaths();
+    EXPECT_EQ(std::string(PluginPath), c.folder) << c.bundle;
+    EXPECT_EQ(std::string(PresetFile), std::string(c.folder) + "Pelluvia/Pelluvia.prs") << c.bundle;
+    platform::UnregisterAllBundles();
+  }
 }
 
 TEST_F(Paths, AMissingBundleShowsOneMessageAndKeepsThePaths) {

@@ -34,7 +34,7 @@ sheet() {
   frames=""
   for name in "$@"; do frames="$frames $out/lensaura/$name.png"; done
   # shellcheck disable=SC2086
-  "$build/bin/contactsheet" "$out/$file" 3 400 $frames
+  "$build/bin/contactsheet" --labels "$out/$file" 3 400 $frames
 }
 
 echo
@@ -128,15 +128,14 @@ echo
 echo "== Lensaura: every preset over the demo scene (out/lensaura-presets-<section>.png)"
 "$host" presets Lensaura > "$out/lensaura/presets.txt"
 for section in Galo Rays Spread Hoop Misc; do
-  frames=""
+  set --
   while read -r preset browser file; do
     [ "$browser" = "$section" ] || continue
     lensaura "$out/lensaura/preset-$preset.png" --preset "$preset"
-    frames="$frames $out/lensaura/preset-$preset.png"
+    set -- "$@" --label "$preset" "$out/lensaura/preset-$preset.png"
   done < "$out/lensaura/presets.txt"
   name=$(echo "$section" | tr '[:upper:]' '[:lower:]')
-  # shellcheck disable=SC2086
-  "$build/bin/contactsheet" "$out/lensaura-presets-$name.png" 4 320 $frames
+  "$build/bin/contactsheet" "$out/lensaura-presets-$name.png" 4 320 "$@"
   echo "the \"$section\" presets: out/lensaura-presets-$name.png"
 done
 rm -f "$out/lensaura/presets.txt"
@@ -144,8 +143,7 @@ rm -f "$out/lensaura/presets.txt"
 echo
 echo "== Lensaura: 24 frames flickering with \"Value jitter\" (out/lensaura/jitter_*.png)"
 lensaura "$out/lensaura/jitter_%04d.png" --frames 0-23 --set "Value jitter=40"
-frames=""
-for f in 0 1 2 3 4 5 6 7; do frames="$frames $out/lensaura/jitter_$(printf %04d $f).png"; done
-# shellcheck disable=SC2086
-"$build/bin/contactsheet" "$out/lensaura-jitter.png" 4 320 $frames
+set --
+for f in 0 1 2 3 4 5 6 7; do set -- "$@" --label "frame $f" "$out/lensaura/jitter_$(printf %04d $f).png"; done
+"$build/bin/contactsheet" "$out/lensaura-jitter.png" 4 320 "$@"
 echo "out/lensaura/jitter_0000.png .. jitter_0023.png, the first eight in out/lensaura-jitter.png"

@@ -101,20 +101,6 @@ void PaintLettering(Image& image, const Fonts& fonts) {
   }
 }
 
-// A string of a window description, quoted and escaped.
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 // What each plug-in makes, in a sentence under its name.
 std::string Description(const std::string& name) {
   if (name == "Meteorine") return "Star particles thrown from a point, a path or the edge of the layer.";
@@ -145,14 +131,14 @@ std::string MakeAboutNib(const PluginFace& face) {
   line("nib 1");
   line("# The About window of " + face.name + ", written by resourcegen.");
   line("window About");
-  line("  title " + Quoted("About " + face.name));
+  line("  title " + NibQuoted("About " + face.name));
   line("  size 440 346");
   line("  class movable-modal");
   line("  control user-pane QrLt 4");
   line("    frame 20 16 " + std::to_string(kAboutPictureWidth) + " " + std::to_string(kAboutPictureHeight));
   line("  control static-text");
   line("    frame 20 240 300 18");
-  line("    text " + Quoted(face.name));
+  line("    text " + NibQuoted(face.name));
   line("    font emphasized");
   line("  control static-text");
   line("    frame 300 242 62 16");
@@ -165,7 +151,7 @@ std::string MakeAboutNib(const PluginFace& face) {
   line("    font small-emphasized");
   line("  control static-text");
   line("    frame 20 260 400 32");
-  line("    text " + Quoted(Description(face.name) + "\nA plug-in of Glimmerforge Quorelite, five light effects for compositing."));
+  line("    text " + NibQuoted(Description(face.name) + "\nA plug-in of Glimmerforge Quorelite, five light effects for compositing."));
   line("    font small-system");
   line("    color 70 70 76");
   line("  control push-button QrLt 7");
@@ -185,8 +171,20 @@ std::string MakeAboutNib(const PluginFace& face) {
   return nib;
 }
 
-bool WriteAboutResources(const std::string& dir, const PluginFace& face, const Picture& picture,
-                         std::string& error) {
+std::string NibQuoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool WritePicturePng(const std::string& path, const Picture& picture, std::string& error) {
   platform::PngImage png;
   png.width = picture.width;
   png.height = picture.height;
@@ -194,7 +192,12 @@ bool WriteAboutResources(const std::string& dir, const PluginFace& face, const P
   png.samples.reserve(static_cast<size_t>(picture.width) * picture.height * 4);
   for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
     png.samples.insert(png.samples.end(), {picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2], 255});
-  if (!platform::WritePng(dir + "/Quorelite400m.pct", png, error)) return false;
+  return platform::WritePng(path, png, error);
+}
+
+bool WriteAboutResources(const std::string& dir, const PluginFace& face, const Picture& picture,
+                         std::string& error) {
+  if (!WritePicturePng(dir + "/Quorelite400m.pct", picture, error)) return false;
   std::string nib = MakeAboutNib(face);
   return WriteFileBytes(dir + "/Quorelite.nib", std::vector<uint8_t>(nib.begin(), nib.end()), error);
 }

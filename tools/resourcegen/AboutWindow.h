@@ -22,6 +22,11 @@ Picture MakeAboutPicture(const Fonts& fonts);
 // close (2) buttons, and the plug-in's name and what it makes.
 std::string MakeAboutNib(const PluginFace& face);
 
+// A string of a window description, quoted and escaped.
+std::string NibQuoted(const std::string& text);
+// A picture as a PNG file (a "pct" resource, or an image file).
+bool WritePicturePng(const std::string& path, const Picture& picture, std::string& error);
+
 // Writes DIR/Quorelite400m.pct (a PNG picture) and DIR/Quorelite.nib.
 bool WriteAboutResources(const std::string& dir, const PluginFace& face, const Picture& picture,
                          std::string& error);

@@ -9,6 +9,11 @@
 // same fonts give the same bytes on every run: nothing depends on the time,
 // the machine or a random generator. --preview also writes PNG pictures of
 // the results for people to look at.
+//
+//   resourcegen --installer DIR --font-regular FILE --font-bold FILE
+//
+// writes the installer's window description main.nib and its pictures into
+// DIR (InstallerArt.h).
 
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +24,7 @@
 #include "Banner.h"
 #include "BmpWriter.h"
 #include "Font.h"
+#include "InstallerArt.h"
 #include "Preview.h"
 #include "Shapes.h"
 
@@ -31,6 +37,7 @@ struct Options {
   std::string regularFont;
   std::string boldFont;
   std::string preview;
+  std::string installer;  // the installer's windows and pictures go here instead
 };
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -40,6 +47,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
                           : arg == "--font-regular" ? &options.regularFont
                           : arg == "--font-bold"    ? &options.boldFont
                           : arg == "--preview"      ? &options.preview
+                          : arg == "--installer"    ? &options.installer
                                                     : nullptr;
     if (!target) {
       error = "unknown argument " + arg;
@@ -51,8 +59,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
     *target = argv[++i];
   }
-  if (options.out.empty() || options.regularFont.empty() || options.boldFont.empty()) {
-    error = "--out, --font-regular and --font-bold are required";
+  if ((options.out.empty() && options.installer.empty()) || options.regularFont.empty() || options.boldFont.empty()) {
+    error = "--out (or --installer), --font-regular and --font-bold are required";
     return false;
   }
   return true;
@@ -136,7 +144,8 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options, error)) {
     std::fprintf(stderr, "resourcegen: %s\n", error.c_str());
     std::fprintf(stderr,
-                 "usage: resourcegen --out DIR --font-regular FILE --font-bold FILE [--preview DIR]\n");
+                 "usage: resourcegen --out DIR --font-regular FILE --font-bold FILE [--preview DIR]\n"
+                 "       resourcegen --installer DIR --font-regular FILE --font-bold FILE\n");
     return 2;
   }
   FontLibrary library;
@@ -145,6 +154,15 @@ int main(int argc, char** argv) {
   if (!regular || !bold) {
     std::fprintf(stderr, "resourcegen: %s\n", error.c_str());
     return 1;
+  }
+  if (!options.installer.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.installer, ec);
+    if (!WriteInstallerResources(options.installer, Fonts{*regular, *bold}, error)) {
+      std::fprintf(stderr, "resourcegen: %s\n", error.c_str());
+      return 1;
+    }
+    if (options.out.empty()) return 0;
   }
   if (!Generate(options, Fonts{*regular, *bold}, error)) {
     std::fprintf(stderr, "resourcegen: %s\n", error.c_str());

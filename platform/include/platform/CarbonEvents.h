@@ -192,6 +192,10 @@ struct ScriptedEvent {
     MouseUp,       // released at where
     MouseMove,     // the pointer moved to where
     Call,          // call(window): for a caller that looks at the window between events
+    Command,       // a menu command: command (kEventCommandProcess to the window, then the application)
+    Close,         // a click in the window's close box
+    Answer,        // text for a dialog that is no window (the choose-folder dialog): a path, "" to cancel
+    Scroll,        // the wheel turned lines (negative: up) with the pointer at where
   };
   Kind kind = Kind::KeyDown;
   char character = 0;
@@ -199,6 +203,9 @@ struct ScriptedEvent {
   short h = 0, v = 0;
   std::function<void(WindowRef)> call;
   std::string label;  // how the caller named it, for reports
+  UInt32 command = 0;
+  std::string text;
+  int lines = 0;
 };
 
 QUORELITE_PLATFORM_API void QueueEvent(ScriptedEvent event);

@@ -54,6 +54,12 @@ QUORELITE_PLATFORM_API OSStatus HIViewDisposeTrackingArea(HIViewTrackingAreaRef 
 QUORELITE_PLATFORM_API OSStatus HIViewGetTrackingAreaID(HIViewTrackingAreaRef inTrackingRef,
                                                         HIViewTrackingAreaID* outID);
 
+// A rectangle in the source view's own coordinates (its top-left corner at
+// 0, 0; null: the window's content) in the destination view's (null: the
+// window's content).
+struct CGRect;
+QUORELITE_PLATFORM_API OSStatus HIViewConvertRect(CGRect* ioRect, HIViewRef inSourceView, HIViewRef inDestView);
+
 namespace platform {
 
 // The text a control shows: a push button's title, a static text's text.

@@ -46,6 +46,20 @@ QUORELITE_PLATFORM_API CFURLRef CFURLCreateWithString(CFAllocatorRef allocator, 
 QUORELITE_PLATFORM_API Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase,
                                                                 unsigned char* buffer, CFIndex maxBufLen);
 
+// The application's own bundle: the ".app" folder whose Contents/Linux/
+// holds the running program (platform::SetMainBundlePath sets another);
+// null when the program does not run from a bundle.
+QUORELITE_PLATFORM_API CFBundleRef CFBundleGetMainBundle();
+typedef CFIndex CFURLPathStyle;
+enum : CFURLPathStyle { kCFURLPOSIXPathStyle = 0 };
+// A file URL of a file-system path, whatever characters the path holds.
+QUORELITE_PLATFORM_API CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef allocator, CFStringRef filePath,
+                                                              CFURLPathStyle pathStyle, Boolean isDirectory);
+// Strings of UTF-16 units, and their length in units.
+QUORELITE_PLATFORM_API CFStringRef CFStringCreateWithCharacters(CFAllocatorRef alloc, const uint16_t* chars,
+                                                                CFIndex numChars);
+QUORELITE_PLATFORM_API CFIndex CFStringGetLength(CFStringRef string);
+
 // ImageIO.
 typedef struct __CFObject* CGImageSourceRef;
 typedef struct __CFObject* CGImageRef;
@@ -74,5 +88,13 @@ QUORELITE_PLATFORM_API std::vector<std::string> TakeMissedBundleIdentifiers();
 // RGBA pixels of an image made by CGImageSourceCreateImageAtIndex, 8 bits
 // per channel, rows from the top; null for a null image.
 QUORELITE_PLATFORM_API const unsigned char* ImagePixels(CGImageRef image);
+
+// The bundle CFBundleGetMainBundle gives from now on (tests, a program run
+// from outside its bundle); an empty path goes back to the program's own.
+QUORELITE_PLATFORM_API void SetMainBundlePath(const std::string& path);
+
+// The file a URL names: a file URL's path, a "file://" URL's path, or the
+// text of a URL without a scheme; empty for any other URL.
+QUORELITE_PLATFORM_API std::string URLFilePath(CFURLRef url);
 
 }  // namespace platform

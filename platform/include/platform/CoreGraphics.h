@@ -102,6 +102,26 @@ QUORELITE_PLATFORM_API OSStatus QDPictDrawToCGContext(CGContextRef context, CGRe
 QUORELITE_PLATFORM_API QDPictRef QDPictRetain(QDPictRef picture);
 QUORELITE_PLATFORM_API void QDPictRelease(QDPictRef picture);
 
+// Clipping (to the intersection of every rectangle given since the last
+// saved state), the saved graphics state, stroked and filled ellipses, and
+// colours of a colour space.
+typedef struct __CFObject* CGColorRef;
+QUORELITE_PLATFORM_API void CGContextClipToRect(CGContextRef context, CGRect rect);
+QUORELITE_PLATFORM_API void CGContextSaveGState(CGContextRef context);
+QUORELITE_PLATFORM_API void CGContextRestoreGState(CGContextRef context);
+QUORELITE_PLATFORM_API void CGContextSetRGBStrokeColor(CGContextRef context, CGFloat red, CGFloat green,
+                                                       CGFloat blue, CGFloat alpha);
+QUORELITE_PLATFORM_API void CGContextSetLineWidth(CGContextRef context, CGFloat width);
+QUORELITE_PLATFORM_API void CGContextFillEllipseInRect(CGContextRef context, CGRect rect);
+QUORELITE_PLATFORM_API void CGContextStrokeEllipseInRect(CGContextRef context, CGRect rect);
+// Every named space is the RGB space here.
+#define kCGColorSpaceGenericRGB CFSTR("kCGColorSpaceGenericRGB")
+QUORELITE_PLATFORM_API CGColorSpaceRef CGColorSpaceCreateWithName(CFStringRef name);
+// A colour of red, green, blue and alpha, 0 to 1 each.
+QUORELITE_PLATFORM_API CGColorRef CGColorCreate(CGColorSpaceRef space, const CGFloat* components);
+QUORELITE_PLATFORM_API const CGFloat* CGColorGetComponents(CGColorRef colour);
+QUORELITE_PLATFORM_API void CGColorRelease(CGColorRef colour);
+
 namespace platform {
 // Pictures and images that exist, for leak checks.
 QUORELITE_PLATFORM_API long LiveImageCount();

@@ -41,6 +41,14 @@ QUORELITE_PLATFORM_API void HideWindow(WindowRef window);
 QUORELITE_PLATFORM_API Boolean IsWindowVisible(WindowRef window);
 QUORELITE_PLATFORM_API void DisposeWindow(WindowRef window);
 QUORELITE_PLATFORM_API CGrafPtr GetWindowPort(WindowRef window);
+// The visible window shown last, or null.
+QUORELITE_PLATFORM_API WindowRef FrontWindow();
+typedef UInt32 WindowPositionMethod;
+enum : WindowPositionMethod { kWindowCenterOnMainScreen = 1 };
+// Centres the window on the main screen (the live display's, else one of
+// 1280 x 800).
+QUORELITE_PLATFORM_API OSStatus RepositionWindow(WindowRef window, WindowRef parentWindow,
+                                                 WindowPositionMethod method);
 // kWindowContentRgn: the content on the screen; kWindowStructureRgn: with
 // the frame and title bar.
 QUORELITE_PLATFORM_API OSStatus GetWindowBounds(WindowRef window, WindowRegionCode regionCode, Rect* globalBounds);

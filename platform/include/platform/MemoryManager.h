@@ -18,9 +18,17 @@ QUORELITE_PLATFORM_API OSErr MemError();
 
 namespace platform {
 
-// Test hook: the n-th NewPtr/NewPtrClear/NewHandle call from now on fails
-// (1 is the next call); 0 turns failure off.
+// Test hook: the n-th allocation from now on fails (1 is the next one); 0
+// turns failure off. NewPtr, NewPtrClear and NewHandle count, and in a build
+// with the allocation interposer (platform/fault/) so do the plug-ins' own
+// malloc, calloc, realloc and new.
 QUORELITE_PLATFORM_API void FailNthAllocation(long n);
+// The allocations still to come before the armed failure: 0 once it has
+// happened (or when none is armed).
+QUORELITE_PLATFORM_API long PendingAllocationFailure();
+// Counts one allocation made elsewhere (the interposer's): false for the
+// one that is to fail.
+QUORELITE_PLATFORM_API bool CountAllocation();
 
 // Number of blocks and handles currently allocated, for leak checks.
 QUORELITE_PLATFORM_API long LiveAllocationCount();

@@ -75,7 +75,8 @@ QUORELITE_PLATFORM_API int DrawTextLine(const std::string& text, ThemeFont font,
 enum class TextAlignment { Left, Center, Right };
 
 // Draws text into box of the current port, broken into lines at blanks to
-// fit its width (a word wider than the box is cut), each line aligned; the
+// fit its width (a word wider than the box is broken after its last '/'
+// that fits, else where it no longer fits), each line aligned; the
 // first baseline sits one ascent below the top. Lines below the box are
 // left out. "\n" breaks a line.
 QUORELITE_PLATFORM_API void DrawTextBox(const std::string& text, ThemeFont font, TextAlignment alignment,

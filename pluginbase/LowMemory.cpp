@@ -1,0 +1,3 @@
+#include "LowMemory.h"
+
+unsigned char _LowMemory = 0;

@@ -79,6 +79,10 @@ std::unique_ptr<TTape>& Tape() {
 }
 
 int _BandCount = 0;
+// Entries a tape holds before what it holds is shaded, to bound its memory
+// in a frame of very many primitives.
+constexpr size_t kTapeRoom = size_t(1) << 18;
+size_t _TapeRoom = kTapeRoom;
 
 // The tape for a pool of `threads`, made once; null when it could not be.
 TTape* TapeFor(int threads) {
@@ -165,6 +169,10 @@ void Shade(TTape& tape) {
     // the main pass's and come back afterwards.
     const TDrawingState state = CaptureDrawingState();
     const int rowsTop = _RowsTop, rowsBottom = _RowsBottom;
+    // A tape shaded mid-frame, to make room, is shaded by the render thread
+    // while it records: its replays must draw, not record themselves again.
+    const bool recording = _Recording;
+    _Recording = false;
     TBandWork work{&tape};
     if (pool)
       pool->Run(bands, &ShadeBand, &work);
@@ -173,6 +181,7 @@ void Shade(TTape& tape) {
     RestoreDrawingState(state);
     _RowsTop = rowsTop;
     _RowsBottom = rowsBottom;
+    _Recording = recording;
   }
   tape.entries.clear();
   tape.arena.Reset();
@@ -204,6 +213,7 @@ void* Reserve(size_t size, size_t alignment, TExtent extent, TReplay replay) {
   TTape* tape = Recorded();
   if (!tape) return nullptr;
   const int top = std::max(0, extent.top), bottom = std::min(_height, extent.bottom);
+  if (tape->entries.size() >= _TapeRoom) Shade(*tape);
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       void* at = tape->arena.Allocate(size, alignment);
@@ -357,6 +367,8 @@ void ForRows(int height, void (*rows)(void* context, int top, int bottom), void*
 }
 
 void SetBandCount(int bands) { _BandCount = bands > 0 ? bands : 0; }
+
+void SetTapeRoom(size_t entries) { _TapeRoom = entries > 0 ? entries : kTapeRoom; }
 
 void ReleaseTape() { Tape().reset(); }
 

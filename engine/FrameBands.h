@@ -141,6 +141,10 @@ void ForRows(int height, F& f) {
 // about two per thread, weighted by the recorded work per row. For tests.
 void SetBandCount(int bands);
 
+// The entries a tape holds before it is shaded mid-frame; 0 restores the
+// default. For tests.
+void SetTapeRoom(size_t entries);
+
 // Frees the tape (global setdown).
 void ReleaseTape();
 

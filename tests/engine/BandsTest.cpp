@@ -283,6 +283,16 @@ TEST_P(Bands, ThePrimitivesShadeAsWhenDrawnAtOnce) {
     EXPECT_EQ(DrawingStateDifference(state, serialState), "") << c.name << ", " << bands << " bands";
     EXPECT_TRUE(frame.PaddingUntouched());
   }
+  // A tape of two entries is shaded mid-frame again and again, by the
+  // render thread while it records.
+  frame_bands::SetTapeRoom(2);
+  TDrawingState state;
+  int next = 0;
+  const std::vector<unsigned char> banded = render(3, 5, state, next);
+  frame_bands::SetTapeRoom(0);
+  EXPECT_EQ(next, serialNext) << c.name << ", a tape of two";
+  EXPECT_EQ(FirstDifference(banded, serial, frame), "") << c.name << ", a tape of two";
+  EXPECT_EQ(DrawingStateDifference(state, serialState), "") << c.name << ", a tape of two";
   RestoreDrawingState(start);
   TestFrame::Unbind();
 }

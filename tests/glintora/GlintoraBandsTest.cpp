@@ -7,8 +7,6 @@
 
 namespace {
 
-void Append(std::vector<TLook>& to, std::vector<TLook> more) { to.insert(to.end(), more.begin(), more.end()); }
-
 TEST(GlintoraBands, EveryLookAgreesWithTheSerialRender) {
   std::vector<TLook> looks = {{"defaults", [](FakeHost&) {}},
                               {"24 rays of Custom 3, dispersed, no cut", [](FakeHost& host) {
@@ -21,9 +19,9 @@ TEST(GlintoraBands, EveryLookAgreesWithTheSerialRender) {
                                  host.defs[kGlintoraPosition].u.td.y_value = -20 * 65536;
                                  host.SetFixed(kGlintoraRainbow, 80);
                                }}};
-  Append(looks, PopupLooks("Type of blink", kGlintoraTypeOfBlink, 11));
-  Append(looks, PopupLooks("Highlight add mode", kGlintoraAddMode, 3));
-  Append(looks, PopupLooks("Mix with original", kGlintoraMixWithOriginal, 3));
+  AddPopupLooks(looks, "Type of blink", kGlintoraTypeOfBlink, 11);
+  AddPopupLooks(looks, "Highlight add mode", kGlintoraAddMode, 3);
+  AddPopupLooks(looks, "Mix with original", kGlintoraMixWithOriginal, 3);
   ExpectEveryLookAgrees("Glintora", looks, 160, 90, 1);
 }
 

@@ -8,8 +8,6 @@
 
 namespace {
 
-void Append(std::vector<TLook>& to, std::vector<TLook> more) { to.insert(to.end(), more.begin(), more.end()); }
-
 TEST(LensauraBands, EveryLookAgreesWithTheSerialRender) {
   auto checkbox = [](const char* name, int index, int value) {
     return TLook{name, [index, value](FakeHost& host) { host.defs[index].u.bd.value = value; }};
@@ -19,15 +17,15 @@ TEST(LensauraBands, EveryLookAgreesWithTheSerialRender) {
                               checkbox("no ring", kLensauraRingUse, 0),
                               checkbox("aperture gleam", kLensauraApertureGleamUse, 1),
                               {"value jitter", [](FakeHost& host) { host.SetFixed(kLensauraValueJitter, 40); }}};
-  Append(looks, PopupLooks("Type of halo", kLensauraTypeOfHalo, 5));
-  Append(looks, PopupLooks("Moire type of halo", kLensauraMoireTypeOfHalo, 5));
-  Append(looks, PopupLooks("Type of regular rays", kLensauraTypeOfRegularRays, 6));
-  Append(looks, PopupLooks("Type of chroma rays", kLensauraTypeOfChromaRays, 3));
-  Append(looks, PopupLooks("Type of lens spread", kLensauraTypeOfLensSpread, 13));
-  Append(looks, PopupLooks("Type of chroma hoop", kLensauraTypeOfChromaHoop, 8));
-  Append(looks, PopupLooks("Type of sunshade", kLensauraTypeOfSunshade, 5));
-  Append(looks, PopupLooks("Type of fascia", kLensauraTypeOfFascia, 3));
-  Append(looks, PopupLooks("Mix with original", kLensauraMixWithOriginal, 3));
+  AddPopupLooks(looks, "Type of halo", kLensauraTypeOfHalo, 5);
+  AddPopupLooks(looks, "Moire type of halo", kLensauraMoireTypeOfHalo, 5);
+  AddPopupLooks(looks, "Type of regular rays", kLensauraTypeOfRegularRays, 6);
+  AddPopupLooks(looks, "Type of chroma rays", kLensauraTypeOfChromaRays, 3);
+  AddPopupLooks(looks, "Type of lens spread", kLensauraTypeOfLensSpread, 13);
+  AddPopupLooks(looks, "Type of chroma hoop", kLensauraTypeOfChromaHoop, 8);
+  AddPopupLooks(looks, "Type of sunshade", kLensauraTypeOfSunshade, 5);
+  AddPopupLooks(looks, "Type of fascia", kLensauraTypeOfFascia, 3);
+  AddPopupLooks(looks, "Mix with original", kLensauraMixWithOriginal, 3);
   ExpectEveryLookAgrees("Lensaura", looks, 160, 90, 1);
 }
 

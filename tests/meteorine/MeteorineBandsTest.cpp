@@ -7,8 +7,6 @@
 
 namespace {
 
-void Append(std::vector<TLook>& to, std::vector<TLook> more) { to.insert(to.end(), more.begin(), more.end()); }
-
 TEST(MeteorineBands, EveryLookAgreesWithTheSerialRender) {
   std::vector<TLook> looks = {{"defaults", [](FakeHost&) {}},
                               {"rainbow, oscillations and jitters", [](FakeHost& host) {
@@ -21,13 +19,13 @@ TEST(MeteorineBands, EveryLookAgreesWithTheSerialRender) {
                                  host.SetFixed(kMeteorineColorJittering, 30);
                                  host.SetFixed(kMeteorineColorOscillationAmplitude, 40);
                                }}};
-  Append(looks, PopupLooks("Type", kMeteorineType, 12));
-  Append(looks, PopupLooks("Terminate type", kMeteorineTerminateType, 9));
-  Append(looks, PopupLooks("Type of halo", kMeteorineTypeOfHalo, 5));
-  Append(looks, PopupLooks("Type of blink", kMeteorineTypeOfBlink, 5));
-  Append(looks, PopupLooks("Standard path", kMeteorineStandardPath, 8));
-  Append(looks, PopupLooks("Add mode", kMeteorineAddMode, 3));
-  Append(looks, PopupLooks("Mix with original", kMeteorineMixWithOriginal, 3));
+  AddPopupLooks(looks, "Type", kMeteorineType, 12);
+  AddPopupLooks(looks, "Terminate type", kMeteorineTerminateType, 9);
+  AddPopupLooks(looks, "Type of halo", kMeteorineTypeOfHalo, 5);
+  AddPopupLooks(looks, "Type of blink", kMeteorineTypeOfBlink, 5);
+  AddPopupLooks(looks, "Standard path", kMeteorineStandardPath, 8);
+  AddPopupLooks(looks, "Add mode", kMeteorineAddMode, 3);
+  AddPopupLooks(looks, "Mix with original", kMeteorineMixWithOriginal, 3);
   ExpectEveryLookAgrees("Meteorine", looks, 128, 72, 10);
 }
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-void Append(std::vector<TLook>& to, std::vector<TLook> more) { to.insert(to.end(), more.begin(), more.end()); }
-
 TEST(SheenlaceBands, EveryLookAgreesWithTheSerialRender) {
   std::vector<TLook> looks = {{"defaults", [](FakeHost&) {}},
                               {"the mask shown", [](FakeHost& host) { host.defs[kSheenlaceShowMask].u.bd.value = 1; }},
@@ -16,14 +14,14 @@ TEST(SheenlaceBands, EveryLookAgreesWithTheSerialRender) {
                                  host.SetFixed(kSheenlaceColorRainbow, 50);
                                  host.SetPopup(kSheenlaceColorSchema, 2);
                                }}};
-  Append(looks, PopupLooks("Type of highlights", kSheenlaceTypeOfHighlights, 11));
-  Append(looks, PopupLooks("Mask type", kSheenlaceMaskType, 5));
-  Append(looks, PopupLooks("Type of halo", kSheenlaceTypeOfHalo, 5));
-  Append(looks, PopupLooks("Type of blink", kSheenlaceTypeOfBlink, 5));
-  Append(looks, PopupLooks("Place jitter", kSheenlacePlaceJitter, 5));
-  Append(looks, PopupLooks("Angle jitter", kSheenlaceAngleJitter, 3));
-  Append(looks, PopupLooks("Highlights add mode", kSheenlaceAddMode, 3));
-  Append(looks, PopupLooks("Mix with original", kSheenlaceMixWithOriginal, 3));
+  AddPopupLooks(looks, "Type of highlights", kSheenlaceTypeOfHighlights, 11);
+  AddPopupLooks(looks, "Mask type", kSheenlaceMaskType, 5);
+  AddPopupLooks(looks, "Type of halo", kSheenlaceTypeOfHalo, 5);
+  AddPopupLooks(looks, "Type of blink", kSheenlaceTypeOfBlink, 5);
+  AddPopupLooks(looks, "Place jitter", kSheenlacePlaceJitter, 5);
+  AddPopupLooks(looks, "Angle jitter", kSheenlaceAngleJitter, 3);
+  AddPopupLooks(looks, "Highlights add mode", kSheenlaceAddMode, 3);
+  AddPopupLooks(looks, "Mix with original", kSheenlaceMixWithOriginal, 3);
   ExpectEveryLookAgrees("Sheenlace", looks, 160, 90, 2);
 }
 

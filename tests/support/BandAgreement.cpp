@@ -63,11 +63,9 @@ std::string BandsDisagreement(FakeHost& host, FakeWorld& input, int frames, bool
   return disagreement;
 }
 
-std::vector<TLook> PopupLooks(const std::string& name, int index, int count) {
-  std::vector<TLook> looks;
+void AddPopupLooks(std::vector<TLook>& looks, const std::string& name, int index, int count) {
   for (int v = 1; v <= count; ++v)
     looks.push_back({name + " " + std::to_string(v), [index, v](FakeHost& host) { host.SetPopup(index, v); }});
-  return looks;
 }
 
 std::vector<std::string> PresetFiles(const std::string& folder) {

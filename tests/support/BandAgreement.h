@@ -22,8 +22,8 @@ struct TLook {
   std::string name;
   std::function<void(FakeHost&)> set;
 };
-// One look for each value 1 .. count of a popup.
-std::vector<TLook> PopupLooks(const std::string& name, int index, int count);
+// Adds one look for each value 1 .. count of a popup.
+void AddPopupLooks(std::vector<TLook>& looks, const std::string& name, int index, int count);
 
 // The preset files (*.txt) of resources/presets/<folder> in the source tree,
 // in name order.

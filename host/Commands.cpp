@@ -234,7 +234,8 @@ void RunRender(const CommandLine& line, std::ostream& out) {
   Progress progress(frames.size());
   // Each frame's file is compressed and written while the next renders;
   // the plug-in renders on this thread alone, in order.
-  FrameWriter writer(outputWidth, outputHeight, deep, compression, FrameWriter::ThreadsFor(outputWidth, outputHeight, deep, frames.size()),
+  size_t writerThreads = FrameWriter::ThreadsFor(outputWidth, outputHeight, deep, frames.size());
+  FrameWriter writer(outputWidth, outputHeight, deep, compression, writerThreads,
                      [&progress] { progress.FrameDone(); });
   for (size_t k = 0; k < frames.size(); ++k) {
     writer.Check();

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <system_error>
 
 #include "HostError.h"
 #include "platform/OutputFile.h"
@@ -13,8 +12,9 @@
 namespace host {
 namespace {
 
-// Compression takes most of a frame's time, so a few threads keep up with
-// the render; more would only take cores from it.
+// Compressing a frame takes several times as long as rendering it, so it
+// takes several threads to keep up with the render; more would only take
+// cores from the render's own threads.
 constexpr size_t kMostThreads = 8;
 // The buffers of all frames in flight together: a frame's copy and its
 // compressed file (which may grow to about twice the frame).
@@ -46,9 +46,10 @@ FrameWriter::FrameWriter(int width, int height, bool deep, int level, size_t thr
     slots_.push_back(std::make_unique<Slot>(width, height, deep));
     free_.push_back(slots_.back().get());
   }
+  threads_.reserve(threads);
   try {
     for (size_t k = 0; k < threads; ++k) threads_.emplace_back(&FrameWriter::Work, this);
-  } catch (const std::system_error&) {
+  } catch (...) {
     // Fewer threads than asked for, or none: then every frame is written
     // on the caller's thread.
     if (threads_.empty()) {
@@ -123,34 +124,30 @@ void FrameWriter::Fail(std::exception_ptr error) {
 void FrameWriter::Work() {
   for (;;) {
     Slot* slot;
+    bool dropped;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [this] { return !queue_.empty() || stopping_; });
       if (queue_.empty()) return;
       slot = queue_.front();
       queue_.pop_front();
-      if (error_) {
-        // Nothing more is written after a failure: the frame is dropped in
-        // its turn.
-        changed_.wait(lock, [this, slot] { return nextToWrite_ == slot->index; });
-        ++nextToWrite_;
-        free_.push_back(slot);
-        lock.unlock();
-        changed_.notify_all();
-        continue;
-      }
+      // Nothing more is written after a failure: the frame only takes its
+      // turn.
+      dropped = static_cast<bool>(error_);
     }
     // Compressed here, alongside the other threads; written in its turn.
     std::string error;
     std::exception_ptr failure;
     bool encoded = false;
-    try {
-      const World& frame = slot->world;
-      encoded = platform::EncodePng(
-          PngFormatOf(frame), [&frame](int y, unsigned char* row) { PackPngRow(frame, y, row); }, level_,
-          slot->bytes, error);
-    } catch (...) {
-      failure = std::current_exception();
+    if (!dropped) {
+      try {
+        const World& frame = slot->world;
+        encoded = platform::EncodePng(
+            PngFormatOf(frame), [&frame](int y, unsigned char* row) { PackPngRow(frame, y, row); }, level_,
+            slot->bytes, error);
+      } catch (...) {
+        failure = std::current_exception();
+      }
     }
     bool write;
     {

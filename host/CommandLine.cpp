@@ -88,7 +88,7 @@ const std::vector<OptionSpec>& Options() {
        "a mask path as SVG path data (M, L, C, Z in layer pixels), chosen in the effect"},
       {"--fps", Kind::kValue, &CommandLine::fps, "N", "frames per second, up to three decimals (default 25)"},
       {"--compression", Kind::kValue, &CommandLine::compression, "N",
-       "the PNG files' zlib level, 0 (none, fastest) to 9 (smallest) (default 6)"},
+       "zlib level of the PNG files: 0 stores them, 9 makes them smallest (default 6)"},
       {"--move", Kind::kRepeatable, nullptr, "X,Y", "the pointer moved to a point of the panel"},
       {"--click", Kind::kRepeatable, nullptr, "X,Y|ID",
        "panel: a click at a point of the panel; about: a click on the window's control ID"},

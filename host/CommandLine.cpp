@@ -43,10 +43,10 @@ const std::vector<CommandSpec>& Commands() {
       {"render",
        true,
        {"--plugins", "--input", "--size", "--output", "--frames", "--set", "--preset", "--depth", "--quality",
-        "--downsample", "--path", "--fps"},
+        "--downsample", "--path", "--fps", "--compression"},
        "render EFFECT (--input IMG.png | --size WxH) --output OUT.png|PATTERN_%04d.png\n"
        "[--frames A-B|LIST] [--set NAME=VALUE]... [--preset NAME]... [--depth 8|16]\n"
-       "[--quality high|draft] [--downsample N] [--path FILE] [--fps N]",
+       "[--quality high|draft] [--downsample N] [--path FILE] [--fps N] [--compression N]",
        "frames of the effect over an image or a transparent layer, as PNG files"},
       {"panel",
        true,
@@ -87,6 +87,8 @@ const std::vector<OptionSpec>& Options() {
       {"--path", Kind::kValue, &CommandLine::path, "FILE",
        "a mask path as SVG path data (M, L, C, Z in layer pixels), chosen in the effect"},
       {"--fps", Kind::kValue, &CommandLine::fps, "N", "frames per second, up to three decimals (default 25)"},
+      {"--compression", Kind::kValue, &CommandLine::compression, "N",
+       "zlib level of the PNG files: 0 stores them, 9 makes them smallest (default 6)"},
       {"--move", Kind::kRepeatable, nullptr, "X,Y", "the pointer moved to a point of the panel"},
       {"--click", Kind::kRepeatable, nullptr, "X,Y|ID",
        "panel: a click at a point of the panel; about: a click on the window's control ID"},

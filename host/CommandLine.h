@@ -15,7 +15,7 @@ struct CommandLine {
   std::vector<std::pair<std::string, std::string>> sets;  // --set NAME=VALUE, in order, the name trimmed
   std::vector<std::string> presets;                       // --preset NAME, in order
   bool json = false;
-  std::string size, input, output, frames, depth, quality, downsample, path, fps;
+  std::string size, input, output, frames, depth, quality, downsample, path, fps, compression;
   // --move X,Y and --click X,Y of panel, in the order given.
   struct PointerEvent {
     bool click;

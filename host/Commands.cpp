@@ -14,6 +14,7 @@
 #include "Bundle.h"
 #include "Effect.h"
 #include "FrameIo.h"
+#include "FrameWriter.h"
 #include "HostError.h"
 #include "MaskPath.h"
 #include "ParamReport.h"
@@ -65,7 +66,8 @@ MaskPath ReadPathOption(const std::string& file) {
   return path;
 }
 
-// A progress line on a terminal: frame k of n and the frames per second.
+// A progress line on a terminal: frame k of n written and the frames per
+// second.
 class Progress {
  public:
   explicit Progress(size_t total) : total_(total), shown_(total > 1 && isatty(STDERR_FILENO)) {}
@@ -106,6 +108,14 @@ PF_Quality ParseQuality(const std::string& text) {
 void CheckOutputsOrThrow(const std::vector<std::string>& files) {
   std::string error;
   if (!platform::CheckOutputs(files, error)) throw HostError("cannot write output: " + error);
+}
+
+int ParseCompression(const std::string& text) {
+  if (text.empty()) return platform::kDefaultPngCompression;
+  long long level;
+  if (!ParseInteger(text, level) || level < 0 || level > 9)
+    throw HostError("bad --compression \"" + text + "\": give a zlib level from 0 (none) to 9 (smallest)");
+  return static_cast<int>(level);
 }
 
 int ParseDownsample(const std::string& text) {
@@ -191,6 +201,7 @@ void RunRender(const CommandLine& line, std::ostream& out) {
   }
   PF_Quality quality = ParseQuality(line.quality);
   int factor = ParseDownsample(line.downsample);
+  int compression = ParseCompression(line.compression);
   TimeBase base = ParseFps(line.fps.empty() ? "25" : line.fps);
   std::vector<int> frames = ParseFrames(line.frames.empty() ? "0" : line.frames);
   OutputPattern output(line.output);
@@ -221,17 +232,22 @@ void RunRender(const CommandLine& line, std::ostream& out) {
   int lastFrame = 0;
   for (int f : frames) lastFrame = std::max(lastFrame, f);
   Progress progress(frames.size());
-  for (int f : frames) {
+  // Each frame's file is compressed and written while the next renders;
+  // the plug-in renders on this thread alone, in order.
+  size_t writerThreads = FrameWriter::ThreadsFor(outputWidth, outputHeight, deep, frames.size());
+  FrameWriter writer(outputWidth, outputHeight, deep, compression, writerThreads,
+                     [&progress] { progress.FrameDone(); });
+  for (size_t k = 0; k < frames.size(); ++k) {
+    writer.Check();
     RenderRequest request;
-    request.time = TimeOfFrame(base, f, lastFrame);
+    request.time = TimeOfFrame(base, frames[k], lastFrame);
     request.quality = quality;
     request.downsample = factor;
     frame.Clear();
     effect->Render(request, input, frame);
-    std::string error;
-    if (!platform::WritePng(output.FileFor(f), ToPng(frame), error)) throw HostError("cannot write output: " + error);
-    progress.FrameDone();
+    writer.Write(frame, files[k]);
   }
+  writer.Finish();
   (void)out;
 }
 

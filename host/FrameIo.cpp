@@ -80,22 +80,75 @@ void FillFromPng(const platform::PngImage& image, World& world) {
   }
 }
 
-platform::PngImage ToPng(const World& world) {
-  static const int kWorldChannel[4] = {1, 2, 3, 0};  // R, G, B, A from A, R, G, B
-  platform::PngImage image;
+void ToPng(const World& world, platform::PngImage& image) {
   image.width = world.Width();
   image.height = world.Height();
   image.bitDepth = world.Deep() ? 16 : 8;
   image.hasAlpha = true;
   image.samples.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
-  uint16_t* out = image.samples.data();
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      for (int c = 0; c < 4; ++c) {
-        unsigned value = world.Sample(x, y, kWorldChannel[c]);
-        *out++ = world.Deep() ? ToPng16(static_cast<uint16_t>(value)) : static_cast<uint16_t>(value);
+  // Whole rows from the world's memory: R, G, B, A from A, R, G, B.
+  for (int y = 0; y < image.height; ++y) {
+    uint16_t* out = image.samples.data() + static_cast<size_t>(y) * image.width * 4;
+    if (world.Deep()) {
+      const auto* in = static_cast<const PF_Pixel16*>(world.Row(y));
+      for (int x = 0; x < image.width; ++x, out += 4) {
+        out[0] = ToPng16(in[x].red);
+        out[1] = ToPng16(in[x].green);
+        out[2] = ToPng16(in[x].blue);
+        out[3] = ToPng16(in[x].alpha);
       }
+    } else {
+      const auto* in = static_cast<const PF_Pixel*>(world.Row(y));
+      for (int x = 0; x < image.width; ++x, out += 4) {
+        out[0] = in[x].red;
+        out[1] = in[x].green;
+        out[2] = in[x].blue;
+        out[3] = in[x].alpha;
+      }
+    }
+  }
+}
+
+platform::PngImage ToPng(const World& world) {
+  platform::PngImage image;
+  ToPng(world, image);
   return image;
+}
+
+platform::PngFormat PngFormatOf(const World& world) {
+  platform::PngFormat format;
+  format.width = world.Width();
+  format.height = world.Height();
+  format.bitDepth = world.Deep() ? 16 : 8;
+  format.hasAlpha = true;
+  return format;
+}
+
+void PackPngRow(const World& world, int y, unsigned char* out) {
+  const int width = world.Width();
+  if (world.Deep()) {
+    const auto* in = static_cast<const PF_Pixel16*>(world.Row(y));
+    auto put = [&out](uint16_t value) {
+      uint16_t sample = ToPng16(value);
+      out[0] = static_cast<unsigned char>(sample >> 8);  // PNG is big-endian
+      out[1] = static_cast<unsigned char>(sample & 0xFF);
+      out += 2;
+    };
+    for (int x = 0; x < width; ++x) {
+      put(in[x].red);
+      put(in[x].green);
+      put(in[x].blue);
+      put(in[x].alpha);
+    }
+  } else {
+    const auto* in = static_cast<const PF_Pixel*>(world.Row(y));
+    for (int x = 0; x < width; ++x, out += 4) {
+      out[0] = in[x].red;
+      out[1] = in[x].green;
+      out[2] = in[x].blue;
+      out[3] = in[x].alpha;
+    }
+  }
 }
 
 int DownsampledSize(int size, int factor) { return (size + factor - 1) / factor; }

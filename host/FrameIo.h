@@ -25,6 +25,10 @@ class World {
   bool Deep() const { return (layer_.world_flags & PF_WorldFlag_DEEP) != 0; }
   void Clear();  // transparent black again
 
+  // Pixels of row y.
+  const void* Row(int y) const {
+    return static_cast<const char*>(layer_.data) + static_cast<size_t>(y) * layer_.rowbytes;
+  }
   // Channel c (0 alpha, 1 red, 2 green, 3 blue) of pixel (x, y).
   unsigned Sample(int x, int y, int c) const;
   void SetSample(int x, int y, int c, unsigned value);
@@ -49,8 +53,14 @@ uint8_t Flatten16(uint16_t value);
 // world's depth. Channels are carried as they are: nothing is premultiplied.
 void FillFromPng(const platform::PngImage& image, World& world);
 
-// The world as a PNG image at the world's depth, with alpha.
+// The world as a PNG image at the world's depth, with alpha; the second form
+// fills image, reusing its buffer.
 platform::PngImage ToPng(const World& world);
+void ToPng(const World& world, platform::PngImage& image);
+// The same as a PNG file holds it: the layout, and row y as its bytes
+// (R, G, B, A; 16-bit samples big-endian).
+platform::PngFormat PngFormatOf(const World& world);
+void PackPngRow(const World& world, int y, unsigned char* row);
 
 // Averages factor x factor blocks of source into target (of the size
 // DownsampledSize gives).

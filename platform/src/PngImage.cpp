@@ -5,11 +5,13 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace platform {
 namespace {
@@ -208,58 +210,132 @@ void WriteToOutput(png_structp png, png_bytep bytes, png_size_t count) {
   if (!output->Write(bytes, count)) png_error(png, "write failed");
 }
 
+struct ByteSink {
+  std::vector<unsigned char>& bytes;
+  bool outOfMemory = false;
+};
+
+void AppendToBytes(png_structp png, png_bytep bytes, png_size_t count) {
+  auto* sink = static_cast<ByteSink*>(png_get_io_ptr(png));
+  try {
+    sink->bytes.insert(sink->bytes.end(), bytes, bytes + count);
+    return;
+  } catch (const std::bad_alloc&) {
+    sink->outOfMemory = true;
+  }
+  // Never thrown through libpng: EncodePng throws once libpng has let go.
+  png_error(png, "out of memory");
+}
+
 void FlushNothing(png_structp) {}
+
+bool ValidFormat(const PngFormat& format) {
+  return format.width > 0 && format.height > 0 && (format.bitDepth == 8 || format.bitDepth == 16);
+}
+
+// The PNG of the rows through write (with io as its target). False with
+// libpng's reason in libraryError.
+bool EncodeRows(const PngFormat& format, const PngRowPacker& pack, int level, png_rw_ptr write, void* io,
+                std::string& libraryError) {
+  std::vector<unsigned char> row(format.RowBytes());
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &libraryError, ReportError, IgnoreWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  // Destroyed however this returns, an exception from pack included.
+  struct Destroy {
+    png_structp& png;
+    png_infop& info;
+    ~Destroy() { png_destroy_write_struct(&png, info ? &info : nullptr); }
+  } destroy{png, info};
+  if (!png || !info) {
+    libraryError = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, io, write, FlushNothing);
+  png_set_compression_level(png, level);
+  png_set_IHDR(png, info, format.width, format.height, format.bitDepth,
+               format.hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < format.height; ++y) {
+    pack(y, row.data());
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+// Row y of image as the file holds it.
+void PackImageRow(const PngImage& image, int y, unsigned char* out) {
+  const uint16_t* source = image.samples.data() + static_cast<size_t>(y) * image.width * 4;
+  size_t count = static_cast<size_t>(image.width) * 4;
+  if (image.hasAlpha && image.bitDepth == 8) {
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(source[i]);
+  } else if (image.hasAlpha) {
+    for (size_t i = 0; i < count; ++i) {
+      out[2 * i] = static_cast<unsigned char>(source[i] >> 8);  // PNG is big-endian
+      out[2 * i + 1] = static_cast<unsigned char>(source[i] & 0xFF);
+    }
+  } else {
+    for (int x = 0; x < image.width; ++x, source += 4)
+      for (int c = 0; c < 3; ++c) {
+        if (image.bitDepth == 16) *out++ = static_cast<unsigned char>(source[c] >> 8);
+        *out++ = static_cast<unsigned char>(source[c]);
+      }
+  }
+}
 
 }  // namespace
 
-bool WritePng(const std::string& path, const PngImage& image, std::string& error) {
+bool EncodePng(const PngFormat& format, const PngRowPacker& rows, int level, std::vector<unsigned char>& bytes,
+               std::string& error) {
   error.clear();
-  if (image.width <= 0 || image.height <= 0 ||
-      image.samples.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4 ||
-      (image.bitDepth != 8 && image.bitDepth != 16)) {
+  bytes.clear();
+  if (!ValidFormat(format) || level < 0 || level > 9) {
+    error = "invalid image";
+    return false;
+  }
+  std::string libraryError;
+  ByteSink sink{bytes};
+  if (EncodeRows(format, rows, level, AppendToBytes, &sink, libraryError)) return true;
+  if (sink.outOfMemory) throw std::bad_alloc();
+  error = libraryError.empty() ? "cannot write PNG" : libraryError;
+  return false;
+}
+
+bool WritePngRows(const std::string& path, const PngFormat& format, const PngRowPacker& rows, int level,
+                  std::string& error) {
+  error.clear();
+  if (!ValidFormat(format) || level < 0 || level > 9) {
     error = path + ": invalid image";
     return false;
   }
   OutputFile output;
   if (!output.Open(path, error)) return false;
   std::string libraryError;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &libraryError, ReportError, IgnoreWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  int channels = image.hasAlpha ? 4 : 3;
-  size_t bytesPerSample = image.bitDepth == 16 ? 2 : 1;
-  size_t rowBytes = static_cast<size_t>(image.width) * channels * bytesPerSample;
-  std::vector<unsigned char> row(rowBytes);
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
+  if (!EncodeRows(format, rows, level, WriteToOutput, &output, libraryError)) {
     // Not committed: a file to be replaced stays as it was.
     error = output.WriteError();
     if (error.empty()) error = path + ": " + (libraryError.empty() ? "cannot write PNG" : libraryError);
     return false;
   }
-  png_set_write_fn(png, &output, WriteToOutput, FlushNothing);
-  png_set_IHDR(png, info, image.width, image.height, image.bitDepth,
-               image.hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y) {
-    const uint16_t* source = image.samples.data() + static_cast<size_t>(y) * image.width * 4;
-    unsigned char* out = row.data();
-    for (int x = 0; x < image.width; ++x, source += 4) {
-      for (int c = 0; c < channels; ++c) {
-        uint16_t sample = source[c];
-        if (image.bitDepth == 16) {
-          *out++ = static_cast<unsigned char>(sample >> 8);  // PNG is big-endian
-          *out++ = static_cast<unsigned char>(sample & 0xFF);
-        } else {
-          *out++ = static_cast<unsigned char>(sample);
-        }
-      }
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
   return output.Commit(error);
+}
+
+bool WritePng(const std::string& path, const PngImage& image, std::string& error, int level) {
+  error.clear();
+  if (image.samples.size() != static_cast<size_t>(std::max(image.width, 0)) *
+                                  static_cast<size_t>(std::max(image.height, 0)) * 4) {
+    error = path + ": invalid image";
+    return false;
+  }
+  PngFormat format;
+  format.width = image.width;
+  format.height = image.height;
+  format.bitDepth = image.bitDepth;
+  format.hasAlpha = image.hasAlpha;
+  return WritePngRows(
+      path, format, [&image](int y, unsigned char* row) { PackImageRow(image, y, row); }, level, error);
 }
 
 }  // namespace platform

@@ -294,6 +294,7 @@ TEST(HelpCommand, EveryWayOfAskingPrintsTheUsage) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("quorelite render EFFECT"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("--downsample N"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--compression N"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("values of --set"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("QUORELITE_LOG"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("quorelite panel"), std::string::npos) << run.out;
@@ -382,6 +383,9 @@ TEST(BadInput, OneLineErrorExitStatusTwoAndNoOutput) {
       {"render", "Meteorine", "--size", "64x36", "--output", out, "--quality", "best"},
       {"render", "Meteorine", "--size", "64x36", "--output", out, "--downsample", "0"},
       {"render", "Meteorine", "--size", "64x36", "--output", out, "--fps", "0"},
+      {"render", "Meteorine", "--size", "64x36", "--output", out, "--compression", "10"},
+      {"render", "Meteorine", "--size", "64x36", "--output", out, "--compression", "-1"},
+      {"render", "Meteorine", "--size", "64x36", "--output", pattern, "--frames", "0-1", "--compression", "fast"},
       {"render", "Meteorine", "--size", "64x36", "--output", out, "--output", out},
       {"render", "Meteorine", "--size", "64x36", "--output", dir + "/no/such/folder/out.png"},
   };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "FrameIo.h"
 
 namespace {
@@ -46,6 +49,53 @@ TEST(Worlds, PngChannelsGoToARGBUnchanged) {
   EXPECT_EQ(world.Sample(0, 0, 3), 30u);
   platform::PngImage back = host::ToPng(world);
   EXPECT_EQ(back.samples, image.samples);
+}
+
+// The frames' 16 bits to the PNG's: v (above 32768 counted as 32768) times
+// 65535 / 32768, rounded to nearest.
+uint32_t Png16(uint32_t v) { return (std::min<uint32_t>(v, 32768) * 65535 + 16384) / 32768; }
+
+// Whole rows as ToPng and PackPngRow convert them, against the per-sample
+// formulas: 16 bits over every value 0..65535, 8 bits over every value in
+// every channel.
+TEST(Worlds, RowConversionMatchesThePerSampleFormulas) {
+  host::World deep(128, 128, true);  // 65536 samples
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x)
+      for (int c = 0; c < 4; ++c) deep.SetSample(x, y, c, static_cast<unsigned>((y * 128 + x) * 4 + c));
+  host::World flat(256, 2, false);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 256; ++x)
+      for (int c = 0; c < 4; ++c) flat.SetSample(x, y, c, static_cast<unsigned>((x + 64 * c + y) & 255));
+  static const int kWorldChannel[4] = {1, 2, 3, 0};  // R, G, B, A from A, R, G, B
+  for (const host::World* world : {&deep, &flat}) {
+    platform::PngImage image = host::ToPng(*world);
+    ASSERT_EQ(image.bitDepth, world->Deep() ? 16 : 8);
+    platform::PngFormat format = host::PngFormatOf(*world);
+    ASSERT_EQ(format.RowBytes(), static_cast<size_t>(world->Width()) * 4 * (world->Deep() ? 2 : 1));
+    std::vector<unsigned char> row(format.RowBytes());
+    for (int y = 0; y < world->Height(); ++y) {
+      host::PackPngRow(*world, y, row.data());
+      for (int x = 0; x < world->Width(); ++x)
+        for (int c = 0; c < 4; ++c) {
+          unsigned value = world->Sample(x, y, kWorldChannel[c]);
+          uint32_t expected = world->Deep() ? Png16(value) : value;
+          size_t at = static_cast<size_t>(x) * 4 + c;
+          ASSERT_EQ(image.samples[static_cast<size_t>(y) * world->Width() * 4 + at], expected)
+              << x << "," << y << " channel " << c << " value " << value;
+          uint32_t packed = world->Deep() ? row[2 * at] << 8 | row[2 * at + 1] : row[at];
+          ASSERT_EQ(packed, expected) << x << "," << y << " channel " << c << " value " << value;
+        }
+    }
+  }
+  // The range's ends and beyond it.
+  EXPECT_EQ(Png16(16384), 32768u);
+  host::World ends(4, 1, true);
+  const unsigned values[4] = {32767, 32768, 32769, 65535};
+  for (int x = 0; x < 4; ++x) ends.SetSample(x, 0, 1, values[x]);
+  platform::PngImage image = host::ToPng(ends);
+  EXPECT_EQ(image.samples[0], 65533);
+  for (int x = 1; x < 4; ++x) EXPECT_EQ(image.samples[static_cast<size_t>(x) * 4], 65535) << values[x];
 }
 
 TEST(Worlds, DownsampleAveragesBlocksAndKeepsTheEdge) {

@@ -229,4 +229,30 @@ TEST(RenderCommand, MeteorineRendersASequence) {
   }
 }
 
+// --compression 0 stores, 9 compresses most: both are PNG files of the same
+// pixels as the default level's.
+TEST(RenderCommand, CompressionLevelsGiveTheSamePixels) {
+  std::string dir = hosttest::ScratchDir();
+  auto file = [&dir](const std::string& level, int frame) {
+    return dir + "/c" + level + "_" + std::to_string(frame) + ".png";
+  };
+  for (const std::string level : {"0", "9", ""}) {
+    std::vector<std::string> arguments = {"render", "Meteorine", "--size", "96x54", "--output",
+                                          dir + "/c" + level + "_%d.png", "--frames", "0-2", "--set", "Type=Dots"};
+    if (!level.empty()) arguments.insert(arguments.end(), {"--compression", level});
+    RunResult run = RunHost(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  for (int frame = 0; frame < 3; ++frame) {
+    std::vector<uint16_t> pixels = hosttest::ReadImage(file("", frame)).samples;
+    size_t stored = hosttest::ReadFile(file("0", frame)).size();
+    // At least the raw rows, each with its filter byte.
+    EXPECT_GE(stored, 54u * (96 * 4 + 1));
+    for (const std::string level : {"0", "9"})
+      EXPECT_EQ(hosttest::ReadImage(file(level, frame)).samples, pixels) << level << " " << frame;
+    EXPECT_LT(hosttest::ReadFile(file("9", frame)).size(), stored);
+    EXPECT_LT(hosttest::ReadFile(file("", frame)).size(), stored);
+  }
+}
+
 }  // namespace

@@ -303,6 +303,10 @@ INSTANTIATE_TEST_SUITE_P(EveryPrimitive, Bands,
 TEST(BandsSteps, ClearMixAndMaskRunByBands) {
   for (bool deep : {false, true}) {
     TestFrame frame(64, 50, deep ? TestFrame::kDepth16 : TestFrame::kDepth8, 3);
+    const size_t rowBytes = static_cast<size_t>(frame.Stride()) * (deep ? 2 : 1);
+    // The clear, a pixel, the mask preview and the mix: on a pool of
+    // `threads` the clear is a step of the tape; serially it is the caller's,
+    // as the drivers clear the frame.
     auto render = [&](int threads, unsigned char mode, bool mask) {
       FillFrames(frame);
       frame.Bind();
@@ -312,7 +316,10 @@ TEST(BandsSteps, ClearMixAndMaskRunByBands) {
       for (int i = 0; i < 64 * 50; i += 3) _bytemask[i] = static_cast<float>(i % 7) / 6;
       {
         TBandedFrame banded;
-        EXPECT_TRUE(frame_bands::RecordClear(static_cast<size_t>(frame.Stride()) * (deep ? 2 : 1)));
+        if (threads > 1)
+          EXPECT_TRUE(frame_bands::RecordClear(rowBytes));
+        else
+          std::memset(frame.OutputData(), 0, rowBytes * 50);
         _MixMode = 0;
         pR = 200, pG = 100, pB = 50;
         SetPixel(10, 10, 200);
@@ -325,22 +332,7 @@ TEST(BandsSteps, ClearMixAndMaskRunByBands) {
     };
     for (unsigned char mode : {2, 3})
       for (bool mask : {false, true}) {
-        SetRenderThreads(1);
-        // Serially the clear is the caller's: the frame as the drivers clear it.
-        FillFrames(frame);
-        frame.Bind();
-        const size_t rowBytes = static_cast<size_t>(frame.Stride()) * (deep ? 2 : 1);
-        std::memset(frame.OutputData(), 0, rowBytes * 50);
-        _bytemask = reinterpret_cast<float*>(NewPtrClear(64 * 50 * sizeof(float)));
-        for (int i = 0; i < 64 * 50; i += 3) _bytemask[i] = static_cast<float>(i % 7) / 6;
-        _MixMode = 0;
-        pR = 200, pG = 100, pB = 50;
-        SetPixel(10, 10, 200);
-        if (mask) RasterMask();
-        MixWithOriginal(mode);
-        DisposePtr(reinterpret_cast<Ptr>(_bytemask));
-        _bytemask = nullptr;
-        const std::vector<unsigned char> serial = Bytes(frame);
+        const std::vector<unsigned char> serial = render(1, mode, mask);
         EXPECT_TRUE(render(4, mode, mask) == serial) << "mode " << int(mode) << (mask ? ", mask" : "");
       }
   }

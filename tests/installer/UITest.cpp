@@ -17,10 +17,24 @@ namespace {
 
 const ControlID kNext{'inst', 10}, kBack{'inst', 11}, kClose{'inst', 8};
 
-class UITest : public InstallerFixture {};
-
 void QueueYes() { platform::QueueControlClick(ControlID{0, 1}, "yes"); }
 void QueueNo() { platform::QueueControlClick(ControlID{0, 2}, "no"); }
+
+class UITest : public InstallerFixture {
+ protected:
+  // The host's effects folder on a volume "Disk", not yet made.
+  fs::path HostFolder() { return Volume("Disk") / "After Effects CS4" / "Plug-Ins" / "Effects"; }
+  // Opens the installer and answers yes through the licence and the search:
+  // the next Continue starts the copy into the host found.
+  void UpToTheCopy() {
+    Open();
+    PressNext();
+    QueueYes();
+    PressNext();
+    QueueYes();
+    PressNext();
+  }
+};
 
 TEST_F(UITest, EachPanelsNextAndBackAsTheNavigationTableSays) {
   Volume("Disk");
@@ -183,14 +197,9 @@ TEST_F(UITest, WithoutItsPayloadTheInstallerSaysSoAndStillShowsThePanels) {
   // The copy then says why it cannot, and Back leads away.
   ResetInstaller();
   Config("Subfolder = Missing\n");
-  fs::path host = Volume("Disk") / "After Effects CS4" / "Plug-Ins" / "Effects";
+  fs::path host = HostFolder();
   fs::create_directories(host);
-  Open();
-  PressNext();
-  QueueYes();
-  PressNext();
-  QueueYes();  // install into the host found
-  PressNext();
+  UpToTheCopy();
   platform::ClearRecordedAlerts();
   PressNext();
   EXPECT_EQ(kPanelCopy, _State);
@@ -264,14 +273,9 @@ TEST_F(UITest, TheQuestionHoldsTheWholeOfALongPath) {
 }
 
 TEST_F(UITest, ACopyWithoutItsBufferSaysWhyAndLeadsBack) {
-  fs::path host = Volume("Disk") / "After Effects CS4" / "Plug-Ins" / "Effects";
+  fs::path host = HostFolder();
   fs::create_directories(host);
-  Open();
-  PressNext();
-  QueueYes();
-  PressNext();
-  QueueYes();
-  PressNext();
+  UpToTheCopy();
   platform::FailNthAllocation(1);  // the copy's buffer is the next block asked for
   PressNext();
   platform::FailNthAllocation(0);
@@ -347,14 +351,9 @@ TEST_F(UITest, TheChooseFolderDialogChecksTheVolumeAndKeepsTheEarlierDestination
 }
 
 TEST_F(UITest, ACopyArrivesAndTheFinishPanelShowsWhere) {
-  fs::path host = Volume("Disk") / "After Effects CS4" / "Plug-Ins" / "Effects";
+  fs::path host = HostFolder();
   fs::create_directories(host);
-  Open();
-  PressNext();
-  QueueYes();
-  PressNext();
-  QueueYes();
-  PressNext();
+  UpToTheCopy();
   PressNext();
   EXPECT_EQ(kPanelFinish, _State);
   EXPECT_EQ("PPPPPA", Steps());
@@ -377,15 +376,10 @@ void StopCopy(const char* name) {
 }
 
 TEST_F(UITest, BackFromAStoppedCopySearchesAgain) {
-  fs::path host = Volume("Disk") / "After Effects CS4" / "Plug-Ins" / "Effects";
+  fs::path host = HostFolder();
   fs::create_directories(host);
   _CopyVisitHook = StopCopy;
-  Open();
-  PressNext();
-  QueueYes();
-  PressNext();
-  QueueYes();
-  PressNext();
+  UpToTheCopy();
   PressNext();
   EXPECT_EQ(kPanelCopy, _State);
   EXPECT_EQ("The Coppying process has been stopped", Text(1602));
@@ -399,15 +393,10 @@ TEST_F(UITest, BackFromAStoppedCopySearchesAgain) {
 }
 
 TEST_F(UITest, AFailedCopyNeverReachesTheFinishPanel) {
-  fs::path host = Volume("Disk") / "After Effects CS4" / "Plug-Ins" / "Effects";
+  fs::path host = HostFolder();
   // A folder where the payload has a file: it cannot be replaced.
   Write(host / "Payload" / "Presets" / "a.txt" / "user.txt", "mine");
-  Open();
-  PressNext();
-  QueueYes();
-  PressNext();
-  QueueYes();
-  PressNext();
+  UpToTheCopy();
   PressNext();
   EXPECT_EQ(kPanelCopy, _State);
   std::string expected = "Cannot copy. Some error has occured: " + std::to_string(fBsyErr);
@@ -442,7 +431,7 @@ TEST_F(UITest, ACopyOntoItselfOrWithoutADestinationSaysWhyAndLeadsBack) {
 }
 
 TEST_F(UITest, ATaskThatCannotStartIsReportedAndNothingWaits) {
-  fs::path host = Volume("Disk") / "After Effects CS4" / "Plug-Ins" / "Effects";
+  fs::path host = HostFolder();
   fs::create_directories(host);
   Open();
   PressNext();

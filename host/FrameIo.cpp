@@ -80,7 +80,23 @@ void FillFromPng(const platform::PngImage& image, World& world) {
   }
 }
 
-void ToPng(const World& world, platform::PngImage& image) {
+namespace {
+
+// An 8-bit row as PNG samples: R, G, B, A from A, R, G, B.
+template <typename T>
+void Rgba8(const PF_Pixel* in, int width, T* out) {
+  for (int x = 0; x < width; ++x, out += 4) {
+    out[0] = in[x].red;
+    out[1] = in[x].green;
+    out[2] = in[x].blue;
+    out[3] = in[x].alpha;
+  }
+}
+
+}  // namespace
+
+platform::PngImage ToPng(const World& world) {
+  platform::PngImage image;
   image.width = world.Width();
   image.height = world.Height();
   image.bitDepth = world.Deep() ? 16 : 8;
@@ -98,20 +114,9 @@ void ToPng(const World& world, platform::PngImage& image) {
         out[3] = ToPng16(in[x].alpha);
       }
     } else {
-      const auto* in = static_cast<const PF_Pixel*>(world.Row(y));
-      for (int x = 0; x < image.width; ++x, out += 4) {
-        out[0] = in[x].red;
-        out[1] = in[x].green;
-        out[2] = in[x].blue;
-        out[3] = in[x].alpha;
-      }
+      Rgba8(static_cast<const PF_Pixel*>(world.Row(y)), image.width, out);
     }
   }
-}
-
-platform::PngImage ToPng(const World& world) {
-  platform::PngImage image;
-  ToPng(world, image);
   return image;
 }
 
@@ -141,14 +146,12 @@ void PackPngRow(const World& world, int y, unsigned char* out) {
       put(in[x].alpha);
     }
   } else {
-    const auto* in = static_cast<const PF_Pixel*>(world.Row(y));
-    for (int x = 0; x < width; ++x, out += 4) {
-      out[0] = in[x].red;
-      out[1] = in[x].green;
-      out[2] = in[x].blue;
-      out[3] = in[x].alpha;
-    }
+    Rgba8(static_cast<const PF_Pixel*>(world.Row(y)), width, out);
   }
+}
+
+platform::PngRowPacker PngRowsOf(const World& world) {
+  return [&world](int y, unsigned char* row) { PackPngRow(world, y, row); };
 }
 
 int DownsampledSize(int size, int factor) { return (size + factor - 1) / factor; }

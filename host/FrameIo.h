@@ -53,14 +53,14 @@ uint8_t Flatten16(uint16_t value);
 // world's depth. Channels are carried as they are: nothing is premultiplied.
 void FillFromPng(const platform::PngImage& image, World& world);
 
-// The world as a PNG image at the world's depth, with alpha; the second form
-// fills image, reusing its buffer.
+// The world as a PNG image at the world's depth, with alpha.
 platform::PngImage ToPng(const World& world);
-void ToPng(const World& world, platform::PngImage& image);
 // The same as a PNG file holds it: the layout, and row y as its bytes
-// (R, G, B, A; 16-bit samples big-endian).
+// (R, G, B, A; 16-bit samples big-endian); PngRowsOf packs the world's rows
+// for the encoder.
 platform::PngFormat PngFormatOf(const World& world);
 void PackPngRow(const World& world, int y, unsigned char* row);
+platform::PngRowPacker PngRowsOf(const World& world);
 
 // Averages factor x factor blocks of source into target (of the size
 // DownsampledSize gives).

@@ -69,8 +69,7 @@ FrameWriter::~FrameWriter() {
 }
 
 bool FrameWriter::WriteNow(const World& frame, const std::string& file, std::string& error) const {
-  return platform::WritePngRows(
-      file, PngFormatOf(frame), [&frame](int y, unsigned char* row) { PackPngRow(frame, y, row); }, level_, error);
+  return platform::WritePngRows(file, PngFormatOf(frame), PngRowsOf(frame), level_, error);
 }
 
 void FrameWriter::Write(const World& frame, const std::string& file) {
@@ -142,9 +141,7 @@ void FrameWriter::Work() {
     if (!dropped) {
       try {
         const World& frame = slot->world;
-        encoded = platform::EncodePng(
-            PngFormatOf(frame), [&frame](int y, unsigned char* row) { PackPngRow(frame, y, row); }, level_,
-            slot->bytes, error);
+        encoded = platform::EncodePng(PngFormatOf(frame), PngRowsOf(frame), level_, slot->bytes, error);
       } catch (...) {
         failure = std::current_exception();
       }

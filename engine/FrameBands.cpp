@@ -242,18 +242,24 @@ struct TRayPayload {
   int r, g, b;
 };
 
+// The ray's scalar fields, from the ray to its payload or back.
+template <class TFrom, class TTo>
+void CopyRayFields(const TFrom& from, TTo& to) {
+  to.length = from.length;
+  to.width1 = from.width1;
+  to.width2 = from.width2;
+  to.angle = from.angle;
+  to.x = from.x;
+  to.y = from.y;
+  to.minY = from.minY;
+  to.vertexCount = from.vertexCount;
+  to.side = from.side;
+}
+
 void ReplayRay(const void* payload, int worker) {
   const TRayPayload& p = *static_cast<const TRayPayload*>(payload);
   VectorRay& ray = Recorded()->rays[worker];
-  ray.length = p.length;
-  ray.width1 = p.width1;
-  ray.width2 = p.width2;
-  ray.angle = p.angle;
-  ray.x = p.x;
-  ray.y = p.y;
-  ray.minY = p.minY;
-  ray.vertexCount = p.vertexCount;
-  ray.side = p.side;
+  CopyRayFields(p, ray);
   std::memcpy(ray.vertices, p.vertices, sizeof p.vertices);
   std::memcpy(ray.edges, p.edges, sizeof p.edges);
   std::memcpy(ray.lines, p.lines, sizeof p.lines);
@@ -287,15 +293,7 @@ bool RecordRay(VectorRay& ray, int r, int g, int b) {
     RunNow([&] { ray.Draw(r, g, b); });
     return true;
   }
-  p->length = ray.length;
-  p->width1 = ray.width1;
-  p->width2 = ray.width2;
-  p->angle = ray.angle;
-  p->x = ray.x;
-  p->y = ray.y;
-  p->minY = ray.minY;
-  p->vertexCount = ray.vertexCount;
-  p->side = ray.side;
+  CopyRayFields(ray, *p);
   std::memcpy(p->vertices, ray.vertices, sizeof p->vertices);
   std::memcpy(p->edges, ray.edges, sizeof p->edges);
   std::memcpy(p->lines, ray.lines, sizeof p->lines);
